@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what loopchart needs on Debian 12: `build` for the program, `test` for the tests
+# too, `bench` for the benchmarks too. Run as root.
+set -euo pipefail
+what=${1:-build}
+
+build=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
+test=(libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick x11-utils dbus dbus-x11)
+bench=(libbenchmark-dev)
+display=(xvfb xauth imagemagick x11-utils)
+
+packages=("${build[@]}")
+case "$what" in
+  build) packages+=("${display[@]}") ;;
+  test) packages+=("${test[@]}") ;;
+  bench) packages+=("${bench[@]}") ;;
+  *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  apt-get update
+  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "signal/ZoomStep.h"
+
+namespace loopchart::signal {
+namespace {
+
+// An axis whose automatic extent is that of the stored signal.
+struct FakeAxis {
+  bool automatic = true;
+  double minimum = 0.0;
+  double maximum = 249.0;
+  int set_min_max_calls = 0;
+
+  double Minimum() const { return minimum; }
+  double Maximum() const { return maximum; }
+  void SetMinMax(double low, double high) {
+    ++set_min_max_calls;
+    automatic = false;
+    minimum = low;
+    maximum = high;
+  }
+};
+
+struct ZoomCase {
+  const char* name;
+  std::vector<std::int32_t> positions;  // one change event each
+  bool automatic;
+  double minimum;
+  double maximum;
+  int set_min_max_calls;
+  friend void PrintTo(const ZoomCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ZoomStepTable : public testing::TestWithParam<ZoomCase> {};
+
+TEST_P(ZoomStepTable, GivesTheAxisItsRange) {
+  const ZoomCase& c = GetParam();
+  bool first_change = true;
+  std::int32_t last_position = 100;
+  double saved_minimum = 0.0;
+  double saved_maximum = 0.0;
+  FakeAxis axis;
+  for (const std::int32_t position : c.positions) {
+    ApplyZoomStep({first_change, last_position, saved_minimum, saved_maximum}, position, axis);
+  }
+  EXPECT_FALSE(first_change);
+  EXPECT_EQ(saved_minimum, 0.0);
+  EXPECT_EQ(saved_maximum, 249.0);
+  EXPECT_EQ(last_position, c.positions.back());
+  EXPECT_EQ(axis.automatic, c.automatic);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(axis.minimum), std::bit_cast<std::uint64_t>(c.minimum));
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(axis.maximum), std::bit_cast<std::uint64_t>(c.maximum))
+      << axis.maximum;
+  EXPECT_EQ(axis.set_min_max_calls, c.set_min_max_calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EventSequences, ZoomStepTable,
+    testing::Values(
+        ZoomCase{"FirstEventAt100CapturesAndStaysAutomatic", {100}, true, 0.0, 249.0, 0},
+        ZoomCase{"To40", {40}, false, 0.0, std::bit_cast<double>(0x4058E66666666667ULL), 1},
+        ZoomCase{"To200", {200}, false, 0.0, 498.0, 1},
+        ZoomCase{"To1", {1}, false, 0.0, 2.49, 1},
+        ZoomCase{"SamePositionAgainChangesNothing", {40, 40, 40}, false, 0.0,
+                 99.600000000000009, 1},
+        ZoomCase{"BackTo100IsAFixedRange", {100, 200, 100}, false, 0.0, 249.0, 2},
+        ZoomCase{"CaptureHappensOnceOnly", {150, 50}, false, 0.0, 124.5, 2}),
+    [](const testing::TestParamInfo<ZoomCase>& row) { return std::string(row.param.name); });
+
+TEST(ScaledUpperLimit, ScalesByTheHundredthRatherThanDividingByAHundred) {
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(ScaledUpperLimit(40, 249.0)), 0x4058E66666666667ULL);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(40 * 249.0 / 100), 0x4058E66666666666ULL)
+      << "the case must tell the two roundings apart";
+}
+
+}  // namespace
+}  // namespace loopchart::signal
