@@ -1,0 +1,139 @@
+#include "chart/Chart.h"
+
+#include <algorithm>
+
+#include "chart/Series.h"
+#include "components/Backend.h"
+#include "components/Exception.h"
+
+using loopchart::chart::AxisRange;
+using loopchart::chart::ChartScene;
+using loopchart::chart::SceneSeries;
+
+// ---- TChartAxis ----
+
+void TChartAxis::SetAutomatic(bool automatic) {
+  automatic_ = automatic;
+  chart_.AxisChanged();
+}
+
+void TChartAxis::SetAutomaticMinimum(bool automatic) {
+  automatic_minimum_ = automatic;
+  chart_.AxisChanged();
+}
+
+void TChartAxis::SetAutomaticMaximum(bool automatic) {
+  automatic_maximum_ = automatic;
+  chart_.AxisChanged();
+}
+
+double TChartAxis::Minimum() const {
+  return MinimumIsAutomatic() ? chart_.DataExtent(horizontal_).minimum : minimum_;
+}
+
+double TChartAxis::Maximum() const {
+  return MaximumIsAutomatic() ? chart_.DataExtent(horizontal_).maximum : maximum_;
+}
+
+void TChartAxis::SetMinMax(double minimum, double maximum) {
+  if (minimum > maximum) std::swap(minimum, maximum);
+  const bool changed = minimum != Minimum() || maximum != Maximum();
+  automatic_ = false;
+  automatic_minimum_ = false;
+  automatic_maximum_ = false;
+  minimum_ = minimum;
+  maximum_ = maximum;
+  if (changed) chart_.AxisChanged();
+}
+
+// ---- TChart ----
+
+TChart::TChart(TComponent* owner) : TCustomControl(owner) { SetBounds(0, 0, 400, 250); }
+
+TChart::~TChart() {
+  while (!series_.empty()) series_.back()->SetParentChart(nullptr);
+}
+
+void TChart::SetColorPaletteIndex(int index) {
+  color_palette_index_ = index;
+  Invalidate();
+}
+
+TChartSeries* TChart::Series(int index) const {
+  if (index < 0 || index >= SeriesCount()) {
+    throw Exception("Series index " + std::to_string(index) + " is out of range; the chart has " +
+                    std::to_string(SeriesCount()) + " series");
+  }
+  return series_[static_cast<std::size_t>(index)];
+}
+
+int TChart::SeriesIndex(const TChartSeries* series) const {
+  const auto it = std::find(series_.begin(), series_.end(), series);
+  return it == series_.end() ? -1 : static_cast<int>(it - series_.begin());
+}
+
+void TChart::AddSeries(TChartSeries* series) {
+  if (SeriesIndex(series) < 0) series_.push_back(series);
+  Invalidate();
+}
+
+void TChart::RemoveSeries(TChartSeries* series) {
+  series_.erase(std::remove(series_.begin(), series_.end(), series), series_.end());
+  Invalidate();
+}
+
+void TChart::SeriesChanged(const TChartSeries&) { Invalidate(); }
+
+AxisRange TChart::DataExtent(bool horizontal) const {
+  bool any = false;
+  AxisRange extent;
+  for (const TChartSeries* series : series_) {
+    if (series->Count() == 0) continue;
+    const auto [low, high] = horizontal ? series->XExtent() : series->YExtent();
+    extent.minimum = any ? std::min(extent.minimum, low) : low;
+    extent.maximum = any ? std::max(extent.maximum, high) : high;
+    any = true;
+  }
+  return extent;
+}
+
+Rgb TChart::Resolve(TColor colour) const {
+  return ColorToRgb(colour, [](SystemColorIndex index) {
+    return loopchart::backend::PlatformBackend().SystemColour(index);
+  });
+}
+
+ChartScene TChart::Scene() const {
+  ChartScene scene;
+  if (Title.Visible) scene.title_lines = Title.Text;
+  scene.font = {"Tahoma", 11, false};
+  scene.background = Resolve(clWindow);
+  scene.plot_background = Resolve(clWindow);
+  scene.text = Resolve(clWindowText);
+  scene.axis = Resolve(clGray);
+  scene.grid = Rgb{224, 224, 224, 255};
+  scene.bottom = bottom_axis_.Range();
+  scene.left = left_axis_.Range();
+  scene.legend_visible = Legend.Visible;
+  for (const TChartSeries* series : series_) {
+    SceneSeries entry;
+    entry.title = series->Title();
+    entry.colour = Resolve(series->Color());
+    entry.x = series->XValues().Values;
+    entry.y = series->YValues().Values;
+    if (const auto* line = dynamic_cast<const TLineSeries*>(series)) {
+      entry.pointer_diameter = line->Pointer.MarkDiameter();
+      entry.pointer_visible = entry.pointer_diameter > 0.0;
+      entry.inflate_margins = line->Pointer.InflateMargins;
+    } else {
+      entry.pointer_visible = false;
+    }
+    scene.series.push_back(entry);
+  }
+  return scene;
+}
+
+void TChart::Paint(Canvas& canvas, SizeF size) {
+  ++frames_painted_;
+  loopchart::chart::DrawChart(Scene(), canvas, size);
+}

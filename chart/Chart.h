@@ -1,0 +1,90 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "chart/ChartAxis.h"
+#include "chart/ChartRender.h"
+#include "components/Control.h"
+
+class TChartSeries;
+
+struct TChartTitle {
+  std::vector<std::string> Text;  // one entry a line
+  bool Visible = true;
+};
+
+enum class TTeeZoomDirection { tzdHorizontal, tzdVertical, tzdBoth };
+enum class TPanningMode { pmNone, pmHorizontal, pmVertical, pmBoth };
+
+// A chart of series against a bottom and a left axis, drawn flat.
+//
+// Drawing happens only from the event loop (Paint); a change to a series or
+// to an axis range asks for one redraw (Invalidate), and changes before that
+// redraw merge into it. Mouse zooming and panning are switches kept for the
+// layout: this chart offers neither.
+class TChart : public TCustomControl {
+ public:
+  static constexpr std::string_view kClassName = "TChart";
+  std::string_view ClassName() const override { return kClassName; }
+  static const LayoutPropertyTable& LayoutProperties();
+
+  explicit TChart(TComponent* owner);
+  ~TChart() override;
+
+  TChartTitle Title;
+  bool View3D = true;
+  struct {
+    bool Orthogonal = true;
+  } View3DOptions;
+  struct {
+    bool Allow = true;
+    TTeeZoomDirection Direction = TTeeZoomDirection::tzdBoth;
+  } Zoom;
+  TPanningMode AllowPanning = TPanningMode::pmBoth;
+  struct {
+    bool InsideBounds = false;
+  } Panning;
+  struct {
+    bool Visible = true;
+  } Legend;
+
+  int ColorPaletteIndex() const { return color_palette_index_; }
+  void SetColorPaletteIndex(int index);
+
+  TChartAxis& BottomAxis() { return bottom_axis_; }
+  const TChartAxis& BottomAxis() const { return bottom_axis_; }
+  TChartAxis& LeftAxis() { return left_axis_; }
+  const TChartAxis& LeftAxis() const { return left_axis_; }
+
+  int SeriesCount() const { return static_cast<int>(series_.size()); }
+  TChartSeries* Series(int index) const;
+  int SeriesIndex(const TChartSeries* series) const;
+
+  // The smallest and largest value of all series along one axis; {0, 0} without points.
+  loopchart::chart::AxisRange DataExtent(bool horizontal) const;
+
+  // Everything a frame of `size` needs, with the axes' current ranges.
+  loopchart::chart::ChartScene Scene() const;
+
+  // Counts the frames drawn so far.
+  long FramesPainted() const { return frames_painted_; }
+
+  // For TChartSeries and TChartAxis.
+  void AddSeries(TChartSeries* series);
+  void RemoveSeries(TChartSeries* series);
+  void SeriesChanged(const TChartSeries& series);
+  void AxisChanged() { Invalidate(); }
+
+ protected:
+  void Paint(Canvas& canvas, SizeF size) override;
+
+ private:
+  Rgb Resolve(TColor colour) const;
+
+  int color_palette_index_ = 0;
+  TChartAxis bottom_axis_{*this, true};
+  TChartAxis left_axis_{*this, false};
+  std::vector<TChartSeries*> series_;
+  long frames_painted_ = 0;
+};

@@ -1,0 +1,303 @@
+#include "chart/ChartRender.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace loopchart::chart {
+namespace {
+
+constexpr double kTickLength = 4.0;        // tick marks, outside the frame
+constexpr double kLabelGap = 3.0;          // between a tick mark's end and its label
+constexpr double kSwatchLength = 16.0;     // a legend entry's line
+constexpr double kSwatchGap = 4.0;         // between the line and the series title
+constexpr double kLegendEntryGap = 12.0;   // between two legend entries
+constexpr double kTitleLegendGap = 12.0;   // the least room between the title and a legend beside it
+constexpr double kBandGap = 4.0;           // between the title band and the highest left label
+constexpr double kMaxDiameter = 1000.0;    // pointer diameters are taken at most this large
+// Series points are kept within this many pixels of the plot, for the backend's sake.
+constexpr double kFarOutside = 1e6;
+
+double NonNegativeFinite(double value) { return std::isfinite(value) && value > 0.0 ? value : 0.0; }
+
+double PointerDiameter(const SceneSeries& series) {
+  return std::min(NonNegativeFinite(series.pointer_diameter), kMaxDiameter);
+}
+
+// How far inside the plot each range end is mapped: half the largest dot and a
+// pixel, for every series that asks for inflated margins.
+double PlotInset(const ChartScene& scene) {
+  double inset = 0.0;
+  for (const SceneSeries& series : scene.series) {
+    if (series.inflate_margins) inset = std::max(inset, PointerDiameter(series) / 2.0);
+  }
+  return inset;
+}
+
+// The room between the plot's bottom edge and the top of the bottom labels:
+// below the tick marks, and below the lowest left label's lower half.
+double BottomLabelGap(double line_height) {
+  return std::max(kTickLength + kLabelGap, std::ceil(line_height / 2.0) + 1.0);
+}
+
+AxisMapping HorizontalMapping(AxisRange range, const RectF& plot, double inset) {
+  const double usable = std::min(inset, std::max(0.0, plot.Width() / 2.0));
+  return AxisMapping(range, plot.left + usable, plot.right - usable);
+}
+
+AxisMapping VerticalMapping(AxisRange range, const RectF& plot, double inset) {
+  const double usable = std::min(inset, std::max(0.0, plot.Height() / 2.0));
+  return AxisMapping(range, plot.bottom - usable, plot.top + usable);
+}
+
+// A 1-pixel line's centre for `position`, through a pixel centre and inside [low, high).
+double Crisp(double position, double low, double high) {
+  const double centre = std::floor(position) + 0.5;
+  if (high - low < 1.0) return low + 0.5 * (high - low);
+  return std::clamp(centre, low + 0.5, high - 0.5);
+}
+
+double LabelWidth(Canvas& metrics, double value, double step) {
+  return NonNegativeFinite(metrics.TextExtent(FormatTickLabel(value, step)).width);
+}
+
+double WidestLabel(Canvas& metrics, const std::vector<double>& ticks, double step) {
+  double widest = 0.0;
+  for (const double tick : ticks) widest = std::max(widest, LabelWidth(metrics, tick, step));
+  return widest;
+}
+
+// The horizontal step: labels at least their own widest width plus `gap` apart.
+// A wider step may need fewer decimals, so the widths are measured again until they settle.
+double HorizontalStep(AxisRange range, double length, double gap, Canvas& metrics,
+                      std::vector<double>& ticks) {
+  double step = NiceStep(range, length, gap);
+  ticks = TickValues(range, step);
+  for (int pass = 0; pass < 8; ++pass) {
+    const double next = NiceStep(range, length, WidestLabel(metrics, ticks, step) + gap);
+    if (!(next > step)) break;
+    step = next;
+    ticks = TickValues(range, step);
+  }
+  return step;
+}
+
+double LegendEntryWidth(const SceneSeries& series, Canvas& metrics) {
+  return kSwatchLength + kSwatchGap + NonNegativeFinite(metrics.TextExtent(series.title).width);
+}
+
+double LegendWidth(const ChartScene& scene, Canvas& metrics) {
+  double width = 0.0;
+  for (const SceneSeries& series : scene.series) {
+    if (width > 0.0) width += kLegendEntryGap;
+    width += LegendEntryWidth(series, metrics);
+  }
+  return width;
+}
+
+}  // namespace
+
+ChartGeometry LayoutChart(const ChartScene& scene, Canvas& metrics, SizeF size) {
+  ChartGeometry geometry;
+  const double width = NonNegativeFinite(size.width);
+  const double height = NonNegativeFinite(size.height);
+  geometry.size = {width, height};
+
+  metrics.SetFont(scene.font);
+  const double line = std::clamp(NonNegativeFinite(metrics.TextExtent("0").height), 1.0, 1000.0);
+  geometry.line_height = line;
+  const double half_line = std::round(line / 2.0);
+  const double outer = std::max(4.0, half_line);
+
+  // The top band: title lines, centred, and the legend beside the first of them or below them all.
+  double band_bottom = outer;
+  double title_width = 0.0;
+  if (!scene.title_lines.empty()) {
+    geometry.title = {0.0, outer, width, outer + static_cast<double>(scene.title_lines.size()) * line};
+    band_bottom = geometry.title.bottom;
+    title_width = NonNegativeFinite(metrics.TextExtent(scene.title_lines.front()).width);
+  }
+  if (scene.legend_visible && !scene.series.empty()) {
+    const double right = width - outer;
+    const double left = right - LegendWidth(scene, metrics);
+    const bool beside_title = !scene.title_lines.empty() &&
+                              left >= width / 2.0 + title_width / 2.0 + kTitleLegendGap;
+    const double top = beside_title ? outer : band_bottom;
+    geometry.legend = {left, top, right, top + line};
+    band_bottom = std::max(band_bottom, geometry.legend.bottom);
+  }
+
+  // Vertical extent first: it needs no label widths.
+  const double inset = PlotInset(scene);
+  const double wanted_top = band_bottom > outer ? band_bottom + half_line + kBandGap : outer + half_line;
+  const double wanted_bottom = height - outer - line - BottomLabelGap(line);
+  RectF plot;
+  plot.top = std::clamp(std::round(wanted_top), 0.0, height);
+  plot.bottom = std::clamp(std::round(wanted_bottom), plot.top, height);
+  geometry.left = VerticalMapping(scene.left, plot, inset);
+  const double vertical_length = plot.Height() - 2.0 * std::min(inset, plot.Height() / 2.0);
+  geometry.left_step = NiceStep(scene.left, vertical_length, 2.0 * line);
+  if (plot.bottom > plot.top) geometry.left_ticks = TickValues(scene.left, geometry.left_step);
+  const double left_label_width = WidestLabel(metrics, geometry.left_ticks, geometry.left_step);
+
+  // Horizontal extent: the left labels' column, then as wide as the bottom labels allow.
+  double left_edge = outer + left_label_width + kLabelGap + kTickLength;
+  double right_edge = width - outer;
+  for (int pass = 0; pass < 4; ++pass) {
+    plot.left = std::clamp(std::round(left_edge), 0.0, width);
+    plot.right = std::clamp(std::round(right_edge), plot.left, width);
+    geometry.bottom = HorizontalMapping(scene.bottom, plot, inset);
+    geometry.bottom_ticks.clear();
+    const double length = plot.Width() - 2.0 * std::min(inset, plot.Width() / 2.0);
+    if (plot.right <= plot.left) {
+      geometry.bottom_step = NiceStep(scene.bottom, 0.0, line);
+      break;
+    }
+    geometry.bottom_step = HorizontalStep(scene.bottom, length, line, metrics, geometry.bottom_ticks);
+    if (geometry.bottom_ticks.empty()) break;
+    // Keep the end labels, centred on their ticks, inside the outer margins.
+    double lowest = width;
+    double highest = 0.0;
+    for (const double tick : {geometry.bottom_ticks.front(), geometry.bottom_ticks.back()}) {
+      const double centre = geometry.bottom.ToPixel(tick);
+      const double half = LabelWidth(metrics, tick, geometry.bottom_step) / 2.0;
+      lowest = std::min(lowest, centre - half);
+      highest = std::max(highest, centre + half);
+    }
+    bool moved = false;
+    if (lowest < outer - 0.5) {
+      left_edge += std::ceil(outer - lowest);
+      moved = true;
+    }
+    if (highest > width - outer + 0.5) {
+      right_edge -= std::ceil(highest - (width - outer));
+      moved = true;
+    }
+    if (!moved) break;
+  }
+  geometry.plot = plot;
+
+  if (plot.IsEmpty()) {  // nothing goes inside an empty plot, nor along its edges
+    geometry.bottom_ticks.clear();
+    geometry.left_ticks.clear();
+  }
+  return geometry;
+}
+
+void DrawChartBackdrop(const ChartScene& scene, const ChartGeometry& geometry, Canvas& canvas) {
+  const double width = geometry.size.width;
+  const double height = geometry.size.height;
+  if (!(width > 0.0) || !(height > 0.0)) return;
+  canvas.FillRect({0.0, 0.0, width, height}, scene.background);
+  canvas.SetFont(scene.font);
+  const double line = geometry.line_height > 0.0 ? geometry.line_height : 1.0;
+
+  for (std::size_t i = 0; i < scene.title_lines.size(); ++i) {
+    canvas.DrawText({width / 2.0, geometry.title.top + static_cast<double>(i) * line},
+                    scene.title_lines[i], scene.text, HorizontalAlign::Center, VerticalAlign::Top);
+  }
+
+  const RectF& plot = geometry.plot;
+  if (!plot.IsEmpty()) {
+    canvas.FillRect(plot, scene.plot_background);
+    for (const double tick : geometry.bottom_ticks) {
+      const double x = Crisp(geometry.bottom.ToPixel(tick), plot.left, plot.right);
+      canvas.DrawLine({x, plot.top}, {x, plot.bottom}, scene.grid, 1.0);
+    }
+    for (const double tick : geometry.left_ticks) {
+      const double y = Crisp(geometry.left.ToPixel(tick), plot.top, plot.bottom);
+      canvas.DrawLine({plot.left, y}, {plot.right, y}, scene.grid, 1.0);
+    }
+
+    // The frame, over the grid's ends: four 1-pixel lines along the plot's outermost pixels.
+    const double frame_left = plot.left + 0.5;
+    const double frame_right = plot.right - 0.5;
+    const double frame_top = plot.top + 0.5;
+    const double frame_bottom = plot.bottom - 0.5;
+    canvas.DrawLine({plot.left, frame_top}, {plot.right, frame_top}, scene.axis, 1.0);
+    canvas.DrawLine({plot.left, frame_bottom}, {plot.right, frame_bottom}, scene.axis, 1.0);
+    canvas.DrawLine({frame_left, plot.top}, {frame_left, plot.bottom}, scene.axis, 1.0);
+    canvas.DrawLine({frame_right, plot.top}, {frame_right, plot.bottom}, scene.axis, 1.0);
+
+    const double label_top = plot.bottom + BottomLabelGap(line);
+    for (const double tick : geometry.bottom_ticks) {
+      const double x = Crisp(geometry.bottom.ToPixel(tick), plot.left, plot.right);
+      canvas.DrawLine({x, plot.bottom}, {x, plot.bottom + kTickLength}, scene.axis, 1.0);
+      canvas.DrawText({x, label_top}, FormatTickLabel(tick, geometry.bottom_step), scene.text,
+                      HorizontalAlign::Center, VerticalAlign::Top);
+    }
+    const double label_right = plot.left - kTickLength - kLabelGap;
+    for (const double tick : geometry.left_ticks) {
+      const double y = Crisp(geometry.left.ToPixel(tick), plot.top, plot.bottom);
+      canvas.DrawLine({plot.left - kTickLength, y}, {plot.left, y}, scene.axis, 1.0);
+      canvas.DrawText({label_right, y}, FormatTickLabel(tick, geometry.left_step), scene.text,
+                      HorizontalAlign::Right, VerticalAlign::Center);
+    }
+  }
+
+  if (!geometry.legend.IsEmpty()) {
+    const double middle = geometry.legend.top + line / 2.0;
+    const double swatch_y = std::floor(middle) + 0.5;
+    double x = geometry.legend.left;
+    for (const SceneSeries& series : scene.series) {
+      canvas.DrawLine({x, swatch_y}, {x + kSwatchLength, swatch_y}, series.colour, 1.0);
+      const double diameter = PointerDiameter(series);
+      if (series.pointer_visible && diameter > 0.0) {
+        const PointF dot{x + kSwatchLength / 2.0, swatch_y};
+        canvas.FillDots({&dot, 1}, diameter, series.colour);
+      }
+      canvas.DrawText({x + kSwatchLength + kSwatchGap, middle}, series.title, scene.text,
+                      HorizontalAlign::Left, VerticalAlign::Center);
+      x += LegendEntryWidth(series, canvas) + kLegendEntryGap;
+    }
+  }
+}
+
+void DrawChartSeries(const ChartScene& scene, const ChartGeometry& geometry, Canvas& canvas) {
+  const RectF& plot = geometry.plot;
+  if (plot.IsEmpty()) return;
+  // Reused frame after frame: once grown to the longest series it allocates no more.
+  thread_local std::vector<PointF> points;
+
+  canvas.SetClip(plot);
+  for (const SceneSeries& series : scene.series) {
+    const std::size_t count = std::min(series.x.size(), series.y.size());
+    const double diameter = series.pointer_visible ? PointerDiameter(series) : 0.0;
+    // A point farther than this beyond the plot's side paints nothing inside it, dot included.
+    const double reach = diameter / 2.0 + 1.0;
+    const double far_left = plot.left - reach;
+    const double far_right = plot.right + reach;
+
+    points.clear();
+    points.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const double x = series.x[i];
+      const double y = series.y[i];
+      if (!std::isfinite(x) || !std::isfinite(y)) continue;
+      const PointF pixel = geometry.ToPixel(x, y);
+      points.push_back({std::clamp(pixel.x, plot.left - kFarOutside, plot.right + kFarOutside),
+                        std::clamp(pixel.y, plot.top - kFarOutside, plot.bottom + kFarOutside)});
+    }
+
+    // Drop points beyond one side whose neighbours are beyond the same side: every
+    // segment that touches them lies outside, and so does the one that replaces them.
+    const auto side = [far_left, far_right](PointF p) { return p.x < far_left ? -1 : p.x > far_right ? 1 : 0; };
+    std::size_t kept = 0;
+    int previous_side = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const PointF point = points[i];
+      const int here = side(point);
+      const bool keep = here == 0 || (i > 0 && previous_side != here) ||
+                        (i + 1 < points.size() && side(points[i + 1]) != here);
+      previous_side = here;
+      if (keep) points[kept++] = point;
+    }
+    points.resize(kept);
+
+    if (points.size() >= 2) canvas.DrawPolyline(points, series.colour, 1.0);
+    if (diameter > 0.0 && !points.empty()) canvas.FillDots(points, diameter, series.colour);
+  }
+  canvas.ResetClip();
+}
+
+}  // namespace loopchart::chart

@@ -1,0 +1,90 @@
+#include "components/Application.h"
+
+#include <cstdio>
+
+#include "components/Backend.h"
+#include "components/Form.h"
+
+using loopchart::backend::PlatformBackend;
+
+namespace {
+
+// Built on first use and destroyed after main returns, with the forms it owns.
+TApplication& TheApplication() {
+  static TApplication application(nullptr);
+  return application;
+}
+
+}  // namespace
+
+TApplication* Application = &TheApplication();
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
+
+TApplication::~TApplication() {
+  // The forms go first, while the toolkit that shows them is still there.
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  main_form_ = nullptr;
+  if (initialized_) PlatformBackend().Shutdown();
+}
+
+void TApplication::Initialize() {
+  if (initialized_) return;
+  const ProgramResources& resources = RegisteredProgramResources();
+  PlatformBackend().Initialize(resources.title, resources.version, resources.desktop_id,
+                               resources.icon);
+  initialized_ = true;
+}
+
+void TApplication::Run() {
+  Initialize();
+  if (main_form_ == nullptr) return;
+  terminated_ = false;
+  main_form_->Show();
+  if (!terminated_) PlatformBackend().RunLoop();
+}
+
+void TApplication::Terminate() {
+  terminated_ = true;
+  if (initialized_) PlatformBackend().Quit();
+}
+
+void TApplication::ProcessMessages() {
+  if (initialized_) PlatformBackend().ProcessEvents();
+}
+
+void TApplication::ShowException(const Exception& e) {
+  ++reports_shown_;
+  if (!initialized_) {
+    std::fprintf(stderr, "%s: %s\n", Title().c_str(), e.Message().c_str());
+    return;
+  }
+  PlatformBackend().ShowErrorMessage(Title(), e.Message());
+}
+
+void TApplication::HandleException(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const EAbort&) {
+    return;
+  } catch (const Exception& e) {
+    if (reporting_) return;
+    reporting_ = true;
+    try {
+      ShowException(e);
+    } catch (...) {
+      // A report that cannot be shown is dropped; the loop must go on.
+    }
+    reporting_ = false;
+  } catch (...) {
+    HandleException(std::make_exception_ptr(Exception()));
+  }
+}
+
+void TApplication::FormClosed(TForm* form) {
+  if (form == main_form_) Terminate();
+}
+
+void TApplication::FormDestroying(TForm* form) {
+  if (form == main_form_) main_form_ = nullptr;
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "components/Colors.h"
+#include "components/Graphics.h"
+
+class TControl;
+class TCustomControl;
+class TForm;
+class TTrackBar;
+class TTimer;
+
+// The seam between the component classes and a GUI toolkit. The classes hold
+// every setting and rule; a peer only shows them on screen and reports the
+// user's actions back by calling the class's `Peer...` methods. A backend
+// never calls an event handler directly: every report goes through
+// RunHandlersSafely (Application.h), so a handler's exception never crosses
+// the toolkit's event loop.
+namespace loopchart::backend {
+
+class ControlPeer {
+ public:
+  virtual ~ControlPeer() = default;
+  // Bounds in logical pixels, relative to the parent's client area.
+  virtual void SetBounds(int left, int top, int width, int height) = 0;
+  virtual void SetVisible(bool visible) = 0;
+  // Whether the control takes the focus by the Tab key and by a mouse press.
+  virtual void SetTabStop(bool tab_stop) = 0;
+  virtual void SetFocus() = 0;
+  virtual bool HasFocus() const = 0;
+};
+
+// A control that draws itself onto a Canvas (TCustomControl::Paint).
+class PaintControlPeer : public ControlPeer {
+ public:
+  // Asks for one repaint from the event loop; requests before it happens merge.
+  virtual void Invalidate() = 0;
+};
+
+class TrackBarPeer : public ControlPeer {
+ public:
+  // Shows the trackbar's range, position, steps, ticks and tooltip as they are now.
+  virtual void Sync(const TTrackBar& trackbar) = 0;
+};
+
+class FormPeer : public ControlPeer {
+ public:
+  virtual void SetCaption(std::string_view caption) = 0;
+  virtual void SetClientSize(int width, int height) = 0;
+  virtual void SetColour(Rgb colour) = 0;
+  virtual void SetFont(const FontSpec& font) = 0;
+  // The order in which Tab moves the focus through the form's controls.
+  virtual void SetTabOrder(std::span<ControlPeer* const> order) = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+};
+
+class TimerPeer {
+ public:
+  virtual ~TimerPeer() = default;
+  // Ticks every `interval_ms` while running; a tick that falls due while the
+  // loop is busy is not stacked up behind it.
+  virtual void Start(int interval_ms) = 0;
+  virtual void Stop() = 0;
+};
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // Starts the toolkit; called once, before any window exists.
+  virtual void Initialize(std::string_view title, std::string_view version,
+                          std::string_view desktop_id,
+                          std::span<const std::span<const std::uint8_t>> icon_images) = 0;
+
+  virtual std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) = 0;
+  virtual std::unique_ptr<TrackBarPeer> CreateTrackBarPeer(TTrackBar& trackbar,
+                                                           FormPeer& parent) = 0;
+  virtual std::unique_ptr<PaintControlPeer> CreatePaintControlPeer(TCustomControl& control,
+                                                                   FormPeer& parent) = 0;
+  virtual std::unique_ptr<TimerPeer> CreateTimerPeer(TTimer& timer) = 0;
+
+  // Stops the toolkit once every window is gone; called when the application object ends.
+  virtual void Shutdown() = 0;
+
+  // Runs the event loop until Quit.
+  virtual void RunLoop() = 0;
+  virtual void Quit() = 0;
+  // Handles the events that are waiting, then returns.
+  virtual void ProcessEvents() = 0;
+
+  // Shows `message` in a modal error message box and returns when it is closed.
+  virtual void ShowErrorMessage(std::string_view title, std::string_view message) = 0;
+
+  virtual Rgb SystemColour(SystemColorIndex index) const = 0;
+};
+
+// The backend this program is linked with; each backend library defines it.
+Backend& PlatformBackend();
+
+}  // namespace loopchart::backend

@@ -1,0 +1,156 @@
+#include "components/Control.h"
+
+#include <algorithm>
+
+#include "components/Exception.h"
+
+using loopchart::backend::Backend;
+using loopchart::backend::ControlPeer;
+using loopchart::backend::FormPeer;
+using loopchart::backend::PaintControlPeer;
+
+TControl::TControl(TComponent* owner) : TComponent(owner) {}
+
+TControl::~TControl() {
+  DestroyPeers();
+  while (!controls_.empty()) controls_.back()->SetParent(nullptr);
+  SetParent(nullptr);
+}
+
+void TControl::SetParent(TControl* parent) {
+  if (parent == parent_) return;
+  if (parent != nullptr && !parent->AcceptsControls()) {
+    throw EInvalidOperation(std::string(ClassName()) + " cannot be placed inside " +
+                            std::string(parent->ClassName()));
+  }
+  if (parent_ != nullptr) {
+    auto& siblings = parent_->controls_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_ != nullptr) {
+    parent_->controls_.push_back(this);
+    if (tab_order_ < 0) tab_order_ = static_cast<int>(parent_->controls_.size()) - 1;
+    RecordAnchorDistances();
+    parent_->ChildTabOrderChanged();
+  }
+}
+
+void TControl::SetParentComponent(TComponent* parent) {
+  auto* control = dynamic_cast<TControl*>(parent);
+  if (control == nullptr) TComponent::SetParentComponent(parent);
+  SetParent(control);
+}
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+  left_ = left;
+  top_ = top;
+  width_ = std::max(0, width);
+  height_ = std::max(0, height);
+  if (!anchoring_) RecordAnchorDistances();
+  ApplyBoundsToPeer();
+}
+
+void TControl::SetAnchors(TAnchors anchors) {
+  anchors_ = anchors;
+  RecordAnchorDistances();
+}
+
+void TControl::RecordAnchorDistances() {
+  if (parent_ == nullptr || IsLoading()) return;
+  right_distance_ = parent_->ClientWidth() - (left_ + width_);
+  bottom_distance_ = parent_->ClientHeight() - (top_ + height_);
+}
+
+void TControl::Loaded() { RecordAnchorDistances(); }
+
+void TControl::ParentResized() {
+  if (parent_ == nullptr || IsLoading()) return;
+  const int parent_width = parent_->ClientWidth();
+  const int parent_height = parent_->ClientHeight();
+  int left = left_;
+  int top = top_;
+  int width = width_;
+  int height = height_;
+  if (anchors_.Contains(akRight)) {
+    if (anchors_.Contains(akLeft)) {
+      width = std::max(0, parent_width - right_distance_ - left_);
+    } else {
+      left = parent_width - right_distance_ - width_;
+    }
+  }
+  if (anchors_.Contains(akBottom)) {
+    if (anchors_.Contains(akTop)) {
+      height = std::max(0, parent_height - bottom_distance_ - top_);
+    } else {
+      top = parent_height - bottom_distance_ - height_;
+    }
+  }
+  anchoring_ = true;
+  SetBounds(left, top, width, height);
+  anchoring_ = false;
+}
+
+void TControl::SetTabOrder(int order) {
+  tab_order_ = order;
+  if (parent_ != nullptr) parent_->ChildTabOrderChanged();
+}
+
+void TControl::SetTabStop(bool tab_stop) {
+  tab_stop_ = tab_stop;
+  if (peer_) peer_->SetTabStop(tab_stop_);
+}
+
+void TControl::SetVisible(bool visible) {
+  visible_ = visible;
+  if (peer_) peer_->SetVisible(visible_);
+}
+
+void TControl::SetFocus() {
+  if (peer_) peer_->SetFocus();
+}
+
+bool TControl::Focused() const { return peer_ && peer_->HasFocus(); }
+
+void TControl::PeerFocusEntered() {
+  if (OnEnter) OnEnter(this);
+}
+
+void TControl::CreatePeers(Backend& backend, FormPeer& form_peer) {
+  if (!peer_) {
+    AdoptPeer(MakePeer(backend, form_peer));
+  }
+  for (TControl* child : controls_) child->CreatePeers(backend, form_peer);
+}
+
+std::unique_ptr<ControlPeer> TControl::MakePeer(Backend&, FormPeer&) { return nullptr; }
+
+void TControl::AdoptPeer(std::unique_ptr<ControlPeer> peer) {
+  peer_ = std::move(peer);
+  if (!peer_) return;
+  ApplyBoundsToPeer();
+  peer_->SetTabStop(tab_stop_);
+  peer_->SetVisible(visible_);
+  PeerCreated();
+}
+
+void TControl::DestroyPeers() {
+  for (TControl* child : controls_) child->DestroyPeers();
+  if (peer_) {
+    PeerDestroying();
+    peer_.reset();
+  }
+}
+
+void TControl::ApplyBoundsToPeer() {
+  if (peer_ && parent_ != nullptr) peer_->SetBounds(left_, top_, width_, height_);
+  for (TControl* child : controls_) child->ParentResized();
+}
+
+void TCustomControl::Invalidate() {
+  if (auto* peer = static_cast<PaintControlPeer*>(Peer())) peer->Invalidate();
+}
+
+std::unique_ptr<ControlPeer> TCustomControl::MakePeer(Backend& backend, FormPeer& form_peer) {
+  return backend.CreatePaintControlPeer(*this, form_peer);
+}

@@ -1,0 +1,112 @@
+#include "components/Form.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "components/Application.h"
+#include "components/Layout.h"
+
+using loopchart::backend::ControlPeer;
+using loopchart::backend::PlatformBackend;
+
+TForm::TForm(TComponent* owner) : TControl(owner) {}
+
+TForm::~TForm() {
+  if (Application != nullptr) Application->FormDestroying(this);
+  DestroyPeers();
+}
+
+void TForm::LoadStoredLayout() {
+  const std::string_view layout = StoredLayout();
+  if (layout.empty()) return;
+  ApplyLayout(*this, layout, PublishedMembers());
+}
+
+void TForm::SetCaption(std::string caption) {
+  caption_ = std::move(caption);
+  if (form_peer_ != nullptr) form_peer_->SetCaption(caption_);
+}
+
+void TForm::SetClientSize(int width, int height) {
+  client_width_ = std::max(0, width);
+  client_height_ = std::max(0, height);
+  if (form_peer_ != nullptr) form_peer_->SetClientSize(client_width_, client_height_);
+  for (TControl* child : Controls()) child->ParentResized();
+}
+
+void TForm::PeerClientResized(int width, int height) {
+  if (width == client_width_ && height == client_height_) return;
+  client_width_ = std::max(0, width);
+  client_height_ = std::max(0, height);
+  for (TControl* child : Controls()) child->ParentResized();
+}
+
+void TForm::SetColor(TColor color) {
+  color_ = color;
+  if (form_peer_ != nullptr) form_peer_->SetColour(ResolvedColour(color_));
+}
+
+void TForm::SetFont(const TFont& font) {
+  font_ = font;
+  if (form_peer_ != nullptr) form_peer_->SetFont(ResolvedFont());
+}
+
+Rgb TForm::ResolvedColour(TColor colour) const {
+  return ColorToRgb(colour, [](SystemColorIndex index) {
+    return PlatformBackend().SystemColour(index);
+  });
+}
+
+FontSpec TForm::ResolvedFont() const {
+  // Height < 0 is the character height in pixels at PixelsPerInch; the logical
+  // pixels of the backend are at 96 per inch.
+  const double scale = pixels_per_inch_ > 0 ? 96.0 / pixels_per_inch_ : 1.0;
+  const int pixels = static_cast<int>(std::lround(std::abs(font_.Height) * scale));
+  return {font_.Name, std::max(1, pixels), font_.Style.Bold};
+}
+
+void TForm::CreateWindowPeers() {
+  if (form_peer_ != nullptr) return;
+  auto& backend = PlatformBackend();
+  auto peer = backend.CreateFormPeer(*this);
+  form_peer_ = peer.get();
+  AdoptPeer(std::move(peer));
+  form_peer_->SetCaption(caption_);
+  form_peer_->SetColour(ResolvedColour(color_));
+  form_peer_->SetFont(ResolvedFont());
+  form_peer_->SetClientSize(client_width_, client_height_);
+  for (TControl* child : Controls()) child->CreatePeers(backend, *form_peer_);
+  ChildTabOrderChanged();
+}
+
+std::vector<TControl*> TForm::TabChain() const {
+  std::vector<TControl*> chain;
+  for (TControl* child : Controls()) {
+    if (child->TabStop() && child->Visible()) chain.push_back(child);
+  }
+  std::stable_sort(chain.begin(), chain.end(),
+                   [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  return chain;
+}
+
+void TForm::ChildTabOrderChanged() {
+  if (form_peer_ == nullptr) return;
+  std::vector<ControlPeer*> peers;
+  for (TControl* control : TabChain()) {
+    if (auto* peer = control->Peer()) peers.push_back(peer);
+  }
+  form_peer_->SetTabOrder(peers);
+}
+
+void TForm::Show() {
+  CreateWindowPeers();
+  showing_ = true;
+  form_peer_->Show();
+}
+
+void TForm::Close() {
+  if (!showing_) return;
+  showing_ = false;
+  if (form_peer_ != nullptr) form_peer_->Hide();
+  if (Application != nullptr) Application->FormClosed(this);
+}

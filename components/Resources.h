@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// What a program's executable carries besides its windows' layouts. The
+// executable registers them from a static initializer; the application object
+// reads them when it is initialized.
+struct ProgramResources {
+  std::string title = "loopchart";
+  std::string version;
+  std::string desktop_id;                           // the desktop entry's id, without ".desktop"
+  std::vector<std::span<const std::uint8_t>> icon;  // PNG images of the program's icon, any sizes
+};
+
+// Safe to call before main, from any translation unit.
+void RegisterProgramResources(ProgramResources resources);
+const ProgramResources& RegisteredProgramResources();
+
+// Registers `resources` when the executable starts.
+struct ProgramResourcesRegistration {
+  explicit ProgramResourcesRegistration(ProgramResources resources) {
+    RegisterProgramResources(std::move(resources));
+  }
+};

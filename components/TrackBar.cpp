@@ -1,0 +1,89 @@
+#include "components/TrackBar.h"
+
+#include <algorithm>
+
+#include "components/Exception.h"
+
+using loopchart::backend::TrackBarPeer;
+
+TTrackBar::TTrackBar(TComponent* owner) : TControl(owner) { SetBounds(0, 0, 150, 45); }
+
+void TTrackBar::SetMin(int min) {
+  min_ = min;
+  if (IsLoading()) return;
+  max_ = std::max(max_, min_);
+  position_ = std::clamp(position_, min_, max_);
+  Sync();
+}
+
+void TTrackBar::SetMax(int max) {
+  max_ = max;
+  if (IsLoading()) return;
+  min_ = std::min(min_, max_);
+  position_ = std::clamp(position_, min_, max_);
+  Sync();
+}
+
+void TTrackBar::SetPosition(int position) {
+  position_ = IsLoading() ? position : std::clamp(position, min_, max_);
+  Sync();
+}
+
+void TTrackBar::Loaded() {
+  TControl::Loaded();
+  max_ = std::max(max_, min_);
+  position_ = std::clamp(position_, min_, max_);
+  Sync();
+}
+
+void TTrackBar::SetPageSize(int page_size) {
+  if (page_size < 0) throw EInvalidOperation("PageSize cannot be negative");
+  page_size_ = page_size;
+  Sync();
+}
+
+void TTrackBar::SetLineSize(int line_size) {
+  if (line_size < 0) throw EInvalidOperation("LineSize cannot be negative");
+  line_size_ = line_size;
+  Sync();
+}
+
+void TTrackBar::SetFrequency(int frequency) {
+  if (frequency < 0) throw EInvalidOperation("Frequency cannot be negative");
+  frequency_ = frequency;
+  Sync();
+}
+
+void TTrackBar::SetOrientation(TTrackBarOrientation orientation) {
+  orientation_ = orientation;
+  Sync();
+}
+
+void TTrackBar::SetTickMarks(TTickMark marks) {
+  tick_marks_ = marks;
+  Sync();
+}
+
+void TTrackBar::SetTickStyle(TTickStyle style) {
+  tick_style_ = style;
+  Sync();
+}
+
+void TTrackBar::SetPositionToolTip(TPositionToolTip where) {
+  position_tool_tip_ = where;
+  Sync();
+}
+
+void TTrackBar::PeerNotified(int position) {
+  position_ = std::clamp(position, min_, max_);
+  if (OnChange) OnChange(this);
+}
+
+void TTrackBar::Sync() {
+  if (auto* peer = static_cast<TrackBarPeer*>(Peer())) peer->Sync(*this);
+}
+
+std::unique_ptr<loopchart::backend::ControlPeer> TTrackBar::MakePeer(
+    loopchart::backend::Backend& backend, loopchart::backend::FormPeer& form_peer) {
+  return backend.CreateTrackBarPeer(*this, form_peer);
+}

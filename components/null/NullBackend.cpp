@@ -1,0 +1,111 @@
+#include "components/null/NullBackend.h"
+
+#include <algorithm>
+
+#include "components/Application.h"
+#include "components/Timer.h"
+
+namespace loopchart::backend {
+
+namespace {
+
+ControlPeer* focused = nullptr;
+
+template <class Base>
+class NullControlPeer : public Base {
+ public:
+  ~NullControlPeer() override {
+    if (focused == this) focused = nullptr;
+  }
+  void SetBounds(int, int, int, int) override {}
+  void SetVisible(bool) override {}
+  void SetTabStop(bool) override {}
+  void SetFocus() override { focused = this; }
+  bool HasFocus() const override { return focused == this; }
+};
+
+class NullFormPeer : public NullControlPeer<FormPeer> {
+ public:
+  void SetCaption(std::string_view) override {}
+  void SetClientSize(int, int) override {}
+  void SetColour(Rgb) override {}
+  void SetFont(const FontSpec&) override {}
+  void SetTabOrder(std::span<ControlPeer* const>) override {}
+  void Show() override {}
+  void Hide() override {}
+};
+
+class NullTrackBarPeer : public NullControlPeer<TrackBarPeer> {
+ public:
+  void Sync(const TTrackBar&) override {}
+};
+
+class NullPaintPeer : public NullControlPeer<PaintControlPeer> {
+ public:
+  void Invalidate() override { ++NullBackend::Instance().invalidations; }
+};
+
+}  // namespace
+
+class NullTimerPeer : public TimerPeer {
+ public:
+  explicit NullTimerPeer(TTimer& timer) : timer_(timer) {
+    NullBackend::Instance().timers.push_back(this);
+  }
+  ~NullTimerPeer() override {
+    auto& timers = NullBackend::Instance().timers;
+    timers.erase(std::remove(timers.begin(), timers.end(), this), timers.end());
+  }
+  void Start(int) override { running_ = true; }
+  void Stop() override { running_ = false; }
+  void Tick() {
+    if (running_) RunHandlersSafely([&] { timer_.PeerTick(); });
+  }
+
+ private:
+  TTimer& timer_;
+  bool running_ = false;
+};
+
+NullBackend& NullBackend::Instance() {
+  static NullBackend backend;
+  return backend;
+}
+
+std::unique_ptr<FormPeer> NullBackend::CreateFormPeer(TForm&) {
+  return std::make_unique<NullFormPeer>();
+}
+std::unique_ptr<TrackBarPeer> NullBackend::CreateTrackBarPeer(TTrackBar&, FormPeer&) {
+  return std::make_unique<NullTrackBarPeer>();
+}
+std::unique_ptr<PaintControlPeer> NullBackend::CreatePaintControlPeer(TCustomControl&, FormPeer&) {
+  return std::make_unique<NullPaintPeer>();
+}
+std::unique_ptr<TimerPeer> NullBackend::CreateTimerPeer(TTimer& timer) {
+  return std::make_unique<NullTimerPeer>(timer);
+}
+
+void NullBackend::ShowErrorMessage(std::string_view, std::string_view message) {
+  messages_shown.emplace_back(message);
+}
+
+Rgb NullBackend::SystemColour(SystemColorIndex index) const {
+  switch (index) {
+    case SystemColorIndex::Window: return {255, 255, 255, 255};
+    case SystemColorIndex::BtnFace: return {240, 240, 240, 255};
+    case SystemColorIndex::Highlight: return {0, 120, 215, 255};
+    case SystemColorIndex::GrayText: return {109, 109, 109, 255};
+    case SystemColorIndex::WindowText:
+    case SystemColorIndex::BtnText: return {0, 0, 0, 255};
+  }
+  return {0, 0, 0, 255};
+}
+
+void NullBackend::TickAll() {
+  const auto running = timers;
+  for (NullTimerPeer* timer : running) timer->Tick();
+}
+
+Backend& PlatformBackend() { return NullBackend::Instance(); }
+
+}  // namespace loopchart::backend

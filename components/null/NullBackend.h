@@ -1,0 +1,38 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "components/Backend.h"
+
+// The backend of the window-free builds: peers remember what they were told,
+// nothing is shown, and timers tick only through TickAll.
+namespace loopchart::backend {
+
+class NullBackend : public Backend {
+ public:
+  static NullBackend& Instance();
+
+  void Initialize(std::string_view, std::string_view, std::string_view,
+                  std::span<const std::span<const std::uint8_t>>) override {}
+  std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) override;
+  std::unique_ptr<TrackBarPeer> CreateTrackBarPeer(TTrackBar& trackbar, FormPeer& parent) override;
+  std::unique_ptr<PaintControlPeer> CreatePaintControlPeer(TCustomControl& control,
+                                                           FormPeer& parent) override;
+  std::unique_ptr<TimerPeer> CreateTimerPeer(TTimer& timer) override;
+  void Shutdown() override {}
+  void RunLoop() override {}
+  void Quit() override {}
+  void ProcessEvents() override {}
+  void ShowErrorMessage(std::string_view title, std::string_view message) override;
+  Rgb SystemColour(SystemColorIndex index) const override;
+
+  // Fires every running timer once.
+  void TickAll();
+
+  std::vector<std::string> messages_shown;
+  int invalidations = 0;
+  std::vector<class NullTimerPeer*> timers;
+};
+
+}  // namespace loopchart::backend

@@ -1,0 +1,372 @@
+#include "components/qt/QtBackend.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QPointer>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTimer>
+#include <QToolTip>
+#include <QWidget>
+
+#include "components/Application.h"
+#include "components/Form.h"
+#include "components/Timer.h"
+#include "components/TrackBar.h"
+#include "components/qt/QtCanvas.h"
+
+namespace loopchart::qt {
+namespace {
+
+QString ToQString(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+Qt::FocusPolicy FocusPolicyFor(bool tab_stop) {
+  // A tab stop takes the focus by Tab and by a mouse press; any other control by a press only.
+  return tab_stop ? Qt::StrongFocus : Qt::ClickFocus;
+}
+
+// The parts every control peer shares: a widget, its bounds and its focus.
+template <class PeerBase, class Widget>
+class WidgetPeer : public PeerBase {
+ public:
+  explicit WidgetPeer(Widget* widget) : widget_(widget) {}
+  ~WidgetPeer() override { delete widget_.data(); }
+
+  void SetBounds(int left, int top, int width, int height) override {
+    widget_->setGeometry(left, top, width, height);
+  }
+  void SetVisible(bool visible) override { widget_->setVisible(visible); }
+  void SetTabStop(bool tab_stop) override { widget_->setFocusPolicy(FocusPolicyFor(tab_stop)); }
+  void SetFocus() override { widget_->setFocus(Qt::OtherFocusReason); }
+  bool HasFocus() const override { return widget_->hasFocus(); }
+
+  Widget* widget() const { return widget_.data(); }
+
+ protected:
+  QPointer<Widget> widget_;
+};
+
+// ---- forms ----
+
+class FormWidget : public QWidget {
+ public:
+  explicit FormWidget(TForm& form) : form_(form) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAutoFillBackground(true);
+  }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override {
+    // The form decides: closing the main form ends the loop.
+    event->ignore();
+    RunHandlersSafely([&] { form_.PeerCloseRequested(); });
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    RunHandlersSafely([&] { form_.PeerClientResized(width(), height()); });
+  }
+
+ private:
+  TForm& form_;
+};
+
+class QtFormPeer : public WidgetPeer<backend::FormPeer, FormWidget> {
+ public:
+  explicit QtFormPeer(TForm& form) : WidgetPeer(new FormWidget(form)) {}
+
+  // A form appears through Show alone, once its size and settings are in place.
+  void SetVisible(bool) override {}
+  void SetCaption(std::string_view caption) override { widget_->setWindowTitle(ToQString(caption)); }
+  void SetClientSize(int width, int height) override { widget_->resize(width, height); }
+  void SetColour(Rgb colour) override {
+    QPalette palette = widget_->palette();
+    palette.setColor(QPalette::Window, QtCanvas::ToQColor(colour));
+    widget_->setPalette(palette);
+  }
+  void SetFont(const FontSpec& font) override { widget_->setFont(QtCanvas::ToQFont(font)); }
+  void SetTabOrder(std::span<backend::ControlPeer* const> order) override {
+    for (std::size_t i = 1; i < order.size(); ++i) {
+      QWidget::setTabOrder(WidgetOfPeer(order[i - 1]), WidgetOfPeer(order[i]));
+    }
+  }
+  void Show() override { widget_->show(); }
+  void Hide() override { widget_->hide(); }
+
+  static QWidget* WidgetOfPeer(backend::ControlPeer* peer);
+};
+
+// ---- trackbars ----
+
+// A slider that reports every notification of the native trackbar: each
+// action (step, page, Home/End, drag move) and the end of each action (mouse
+// released, navigation key released), with its position at that moment.
+class TrackBarWidget : public QSlider {
+ public:
+  TrackBarWidget(TTrackBar& trackbar, QWidget* parent) : QSlider(parent), trackbar_(trackbar) {
+    connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
+      if (action == QAbstractSlider::SliderNoAction) return;
+      Notify();
+      if (action == QAbstractSlider::SliderMove && isSliderDown()) ShowPositionTip();
+    });
+    connect(this, &QAbstractSlider::sliderPressed, this, [this] { ShowPositionTip(); });
+  }
+
+  TPositionToolTip tool_tip = TPositionToolTip::ptNone;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    QSlider::mousePressEvent(event);
+    pressed_ = event->isAccepted() && event->button() == Qt::LeftButton;
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    QSlider::mouseReleaseEvent(event);
+    if (pressed_ && event->button() == Qt::LeftButton) {
+      pressed_ = false;
+      QToolTip::hideText();
+      Notify();
+    }
+  }
+  void keyReleaseEvent(QKeyEvent* event) override {
+    QSlider::keyReleaseEvent(event);
+    if (!event->isAutoRepeat() && IsNavigationKey(event->key())) Notify();
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QSlider::focusInEvent(event);
+    RunHandlersSafely([&] { trackbar_.PeerFocusEntered(); });
+  }
+
+ private:
+  static bool IsNavigationKey(int key) {
+    switch (key) {
+      case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+      case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  void Notify() {
+    const int position = sliderPosition();
+    RunHandlersSafely([&] { trackbar_.PeerNotified(position); });
+  }
+
+  void ShowPositionTip() {
+    if (tool_tip == TPositionToolTip::ptNone) return;
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.sliderPosition = sliderPosition();
+    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    QPoint at;
+    switch (tool_tip) {
+      case TPositionToolTip::ptTop: at = QPoint(handle.center().x(), handle.top() - 24); break;
+      case TPositionToolTip::ptLeft: at = QPoint(handle.left() - 32, handle.center().y()); break;
+      case TPositionToolTip::ptRight: at = QPoint(handle.right() + 8, handle.center().y()); break;
+      case TPositionToolTip::ptBottom:
+      case TPositionToolTip::ptNone: at = QPoint(handle.center().x(), handle.bottom() + 4); break;
+    }
+    QToolTip::showText(mapToGlobal(at), QString::number(sliderPosition()), this);
+  }
+
+  TTrackBar& trackbar_;
+  bool pressed_ = false;
+};
+
+class QtTrackBarPeer : public WidgetPeer<backend::TrackBarPeer, TrackBarWidget> {
+ public:
+  QtTrackBarPeer(TTrackBar& trackbar, QWidget* parent)
+      : WidgetPeer(new TrackBarWidget(trackbar, parent)) {}
+
+  void Sync(const TTrackBar& trackbar) override {
+    TrackBarWidget& slider = *widget_;
+    const QSignalBlocker quiet(slider);
+    slider.setOrientation(trackbar.Orientation() == TTrackBarOrientation::trHorizontal
+                              ? Qt::Horizontal
+                              : Qt::Vertical);
+    slider.setRange(trackbar.Min(), trackbar.Max());
+    slider.setValue(trackbar.Position());
+    slider.setPageStep(trackbar.PageSize());
+    slider.setSingleStep(trackbar.LineSize());
+    slider.setTickInterval(trackbar.Frequency());
+    QSlider::TickPosition ticks = QSlider::NoTicks;
+    if (trackbar.TickStyle() != TTickStyle::tsNone) {
+      switch (trackbar.TickMarks()) {
+        case TTickMark::tmBottomRight: ticks = QSlider::TicksBelow; break;
+        case TTickMark::tmTopLeft: ticks = QSlider::TicksAbove; break;
+        case TTickMark::tmBoth: ticks = QSlider::TicksBothSides; break;
+      }
+    }
+    slider.setTickPosition(ticks);
+    slider.tool_tip = trackbar.PositionToolTip();
+  }
+};
+
+// ---- controls that paint themselves ----
+
+class PaintWidget : public QWidget {
+ public:
+  PaintWidget(TCustomControl& control, QWidget* parent) : QWidget(parent), control_(control) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QtCanvas canvas(painter);
+    try {
+      control_.PeerPaint(canvas, {static_cast<double>(width()), static_cast<double>(height())});
+    } catch (...) {
+      // No message box inside a paint: report once the paint is over.
+      QTimer::singleShot(0, qApp, [error = std::current_exception()] {
+        Application->HandleException(error);
+      });
+    }
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QWidget::focusInEvent(event);
+    RunHandlersSafely([&] { control_.PeerFocusEntered(); });
+  }
+
+ private:
+  TCustomControl& control_;
+};
+
+class QtPaintPeer : public WidgetPeer<backend::PaintControlPeer, PaintWidget> {
+ public:
+  QtPaintPeer(TCustomControl& control, QWidget* parent)
+      : WidgetPeer(new PaintWidget(control, parent)) {}
+  void Invalidate() override { widget_->update(); }
+};
+
+// ---- timers ----
+
+class QtTimerPeer : public backend::TimerPeer {
+ public:
+  explicit QtTimerPeer(TTimer& timer) {
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [&timer] {
+      RunHandlersSafely([&] { timer.PeerTick(); });
+    });
+  }
+  void Start(int interval_ms) override { timer_.start(interval_ms); }
+  void Stop() override { timer_.stop(); }
+
+ private:
+  QTimer timer_;
+};
+
+QWidget* QtFormPeer::WidgetOfPeer(backend::ControlPeer* peer) {
+  if (auto* p = dynamic_cast<QtTrackBarPeer*>(peer)) return p->widget();
+  if (auto* p = dynamic_cast<QtPaintPeer*>(peer)) return p->widget();
+  if (auto* p = dynamic_cast<QtFormPeer*>(peer)) return p->widget();
+  return nullptr;
+}
+
+QWidget* ParentWidget(backend::FormPeer& parent) { return static_cast<QtFormPeer&>(parent).widget(); }
+
+}  // namespace
+
+QtBackend& QtBackend::Instance() {
+  // Never destroyed: the application object's destructor still needs it after main returns.
+  static QtBackend* const backend = new QtBackend;
+  return *backend;
+}
+
+QtBackend::~QtBackend() = default;
+
+void QtBackend::Initialize(std::string_view title, std::string_view version,
+                           std::string_view desktop_id,
+                           std::span<const std::span<const std::uint8_t>> icon_images) {
+  if (QApplication::instance() == nullptr) {
+    // The program takes no command line: Qt sees the program's name alone.
+    static int argc = 1;
+    static char name[] = "loopchart";
+    static char* argv[] = {name, nullptr};
+    owned_application_ = new QApplication(argc, argv);
+  }
+  QApplication::setApplicationName(ToQString(title));
+  QApplication::setApplicationVersion(ToQString(version));
+  if (!desktop_id.empty()) QGuiApplication::setDesktopFileName(ToQString(desktop_id));
+  QApplication::setQuitOnLastWindowClosed(false);
+  QIcon icon;
+  for (const auto& image : icon_images) {
+    QPixmap pixmap;
+    if (pixmap.loadFromData(image.data(), static_cast<uint>(image.size()), "PNG")) {
+      icon.addPixmap(pixmap);
+    }
+  }
+  if (!icon.isNull()) QApplication::setWindowIcon(icon);
+}
+
+std::unique_ptr<backend::FormPeer> QtBackend::CreateFormPeer(TForm& form) {
+  return std::make_unique<QtFormPeer>(form);
+}
+
+std::unique_ptr<backend::TrackBarPeer> QtBackend::CreateTrackBarPeer(TTrackBar& trackbar,
+                                                                     backend::FormPeer& parent) {
+  return std::make_unique<QtTrackBarPeer>(trackbar, ParentWidget(parent));
+}
+
+std::unique_ptr<backend::PaintControlPeer> QtBackend::CreatePaintControlPeer(
+    TCustomControl& control, backend::FormPeer& parent) {
+  return std::make_unique<QtPaintPeer>(control, ParentWidget(parent));
+}
+
+std::unique_ptr<backend::TimerPeer> QtBackend::CreateTimerPeer(TTimer& timer) {
+  return std::make_unique<QtTimerPeer>(timer);
+}
+
+void QtBackend::Shutdown() {
+  delete owned_application_;
+  owned_application_ = nullptr;
+}
+
+void QtBackend::RunLoop() { QApplication::exec(); }
+
+void QtBackend::Quit() { QCoreApplication::quit(); }
+
+void QtBackend::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtBackend::ShowErrorMessage(std::string_view title, std::string_view message) {
+  QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(message), QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.exec();
+}
+
+Rgb QtBackend::SystemColour(SystemColorIndex index) const {
+  const QPalette palette = QApplication::palette();
+  QColor colour;
+  switch (index) {
+    case SystemColorIndex::Window: colour = palette.color(QPalette::Base); break;
+    case SystemColorIndex::WindowText: colour = palette.color(QPalette::WindowText); break;
+    case SystemColorIndex::Highlight: colour = palette.color(QPalette::Highlight); break;
+    case SystemColorIndex::BtnFace: colour = palette.color(QPalette::Button); break;
+    case SystemColorIndex::GrayText:
+      colour = palette.color(QPalette::Disabled, QPalette::Text);
+      break;
+    case SystemColorIndex::BtnText: colour = palette.color(QPalette::ButtonText); break;
+  }
+  return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+          static_cast<std::uint8_t>(colour.blue()), 255};
+}
+
+QWidget* WidgetOf(const TControl& control) {
+  return QtFormPeer::WidgetOfPeer(control.Peer());
+}
+
+}  // namespace loopchart::qt
+
+namespace loopchart::backend {
+Backend& PlatformBackend() { return qt::QtBackend::Instance(); }
+}  // namespace loopchart::backend

@@ -1,0 +1,38 @@
+#include "ui/MainForm.h"
+
+#include "signal/ScrollStep.h"
+#include "signal/ZoomStep.h"
+
+TForm1* Form1 = nullptr;
+
+namespace MainForm {
+bool FirstChange = true;
+std::int32_t LastPosition = 100;
+double SavedMinimum = 0.0;
+double SavedMaximum = 0.0;
+}  // namespace MainForm
+
+std::string_view TForm1::StoredLayout() const { return MainFormLayoutText(); }
+
+const LayoutPublishedMembers* TForm1::PublishedMembers() const {
+  static const LayoutPublishedMembers members = LayoutPublishedMembers()
+      .Field("TrackBar1", &TForm1::TrackBar1)
+      .Field("Chart1", &TForm1::Chart1)
+      .Field("Series1", &TForm1::Series1)
+      .Field("Timer1", &TForm1::Timer1)
+      .Method("TrackBar1Change", &TForm1::TrackBar1Change)
+      .Method("Chart1Enter", &TForm1::Chart1Enter)
+      .Method("Timer1Timer", &TForm1::Timer1Timer);
+  return &members;
+}
+
+void TForm1::TrackBar1Change(TObject* /*Sender*/) {
+  loopchart::signal::ApplyZoomStep(
+      {MainForm::FirstChange, MainForm::LastPosition, MainForm::SavedMinimum,
+       MainForm::SavedMaximum},
+      TrackBar1->Position(), Chart1->BottomAxis());
+}
+
+void TForm1::Chart1Enter(TObject* /*Sender*/) { TrackBar1->SetFocus(); }
+
+void TForm1::Timer1Timer(TObject* /*Sender*/) { loopchart::signal::ScrollOneSample(*Series1); }
