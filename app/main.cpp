@@ -5,6 +5,7 @@
 #include "ui/MainForm.h"
 
 int main() {
+  const ApplicationSession session;  // the forms and the toolkit end with the entry
   try {
     Application->Initialize();
     Application->MainFormOnTaskBar = true;

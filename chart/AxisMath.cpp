@@ -151,7 +151,6 @@ std::vector<double> TickValues(AxisRange range, double step) {
   for (std::size_t i = 0; i < n; ++i) {
     double value = (first + static_cast<double>(i)) * stride;
     value = std::clamp(value, low, high);
-    if (value == 0.0) value = 0.0;  // never -0
     // Far from zero consecutive multiples may round to one double: keep each value once.
     if (ticks.empty() || value > ticks.back()) ticks.push_back(value);
   }
@@ -176,7 +175,8 @@ std::string FormatTickLabel(double value, double step) {
     int digits = 15;
     if (step_usable) {
       if (magnitude < 0.5 * step) return "0";
-      digits = static_cast<int>(std::floor(std::log10(magnitude)) - std::floor(std::log10(step))) + 1;
+      digits =
+          static_cast<int>(std::floor(std::log10(magnitude)) - std::floor(std::log10(step))) + 1;
       digits = std::clamp(digits, 1, 17);
     }
     std::snprintf(buffer.data(), buffer.size(), "%.*g", digits, value);

@@ -7,14 +7,14 @@
 namespace loopchart::chart {
 namespace {
 
-constexpr double kTickLength = 4.0;        // tick marks, outside the frame
-constexpr double kLabelGap = 3.0;          // between a tick mark's end and its label
-constexpr double kSwatchLength = 16.0;     // a legend entry's line
-constexpr double kSwatchGap = 4.0;         // between the line and the series title
-constexpr double kLegendEntryGap = 12.0;   // between two legend entries
-constexpr double kTitleLegendGap = 12.0;   // the least room between the title and a legend beside it
-constexpr double kBandGap = 4.0;           // between the title band and the highest left label
-constexpr double kMaxDiameter = 1000.0;    // pointer diameters are taken at most this large
+constexpr double kTickLength = 4.0;       // tick marks, outside the frame
+constexpr double kLabelGap = 3.0;         // between a tick mark's end and its label
+constexpr double kSwatchLength = 16.0;    // a legend entry's line
+constexpr double kSwatchGap = 4.0;        // between the line and the series title
+constexpr double kLegendEntryGap = 12.0;  // between two legend entries
+constexpr double kTitleLegendGap = 12.0;  // the least room between the title and a legend beside it
+constexpr double kBandGap = 4.0;          // between the title band and the highest left label
+constexpr double kMaxDiameter = 1000.0;   // pointer diameters are taken at most this large
 // Series points are kept within this many pixels of the plot, for the backend's sake.
 constexpr double kFarOutside = 1e6;
 
@@ -29,7 +29,7 @@ double PointerDiameter(const SceneSeries& series) {
 double PlotInset(const ChartScene& scene) {
   double inset = 0.0;
   for (const SceneSeries& series : scene.series) {
-    if (series.inflate_margins) inset = std::max(inset, PointerDiameter(series) / 2.0);
+    if (series.inflate_margins) inset = std::max(inset, PointerDiameter(series) / 2.0 + 1.0);
   }
   return inset;
 }
@@ -113,15 +113,16 @@ ChartGeometry LayoutChart(const ChartScene& scene, Canvas& metrics, SizeF size) 
   double band_bottom = outer;
   double title_width = 0.0;
   if (!scene.title_lines.empty()) {
-    geometry.title = {0.0, outer, width, outer + static_cast<double>(scene.title_lines.size()) * line};
+    geometry.title = {0.0, outer, width,
+                      outer + static_cast<double>(scene.title_lines.size()) * line};
     band_bottom = geometry.title.bottom;
     title_width = NonNegativeFinite(metrics.TextExtent(scene.title_lines.front()).width);
   }
   if (scene.legend_visible && !scene.series.empty()) {
     const double right = width - outer;
     const double left = right - LegendWidth(scene, metrics);
-    const bool beside_title = !scene.title_lines.empty() &&
-                              left >= width / 2.0 + title_width / 2.0 + kTitleLegendGap;
+    const bool beside_title =
+        !scene.title_lines.empty() && left >= width / 2.0 + title_width / 2.0 + kTitleLegendGap;
     const double top = beside_title ? outer : band_bottom;
     geometry.legend = {left, top, right, top + line};
     band_bottom = std::max(band_bottom, geometry.legend.bottom);
@@ -129,7 +130,8 @@ ChartGeometry LayoutChart(const ChartScene& scene, Canvas& metrics, SizeF size) 
 
   // Vertical extent first: it needs no label widths.
   const double inset = PlotInset(scene);
-  const double wanted_top = band_bottom > outer ? band_bottom + half_line + kBandGap : outer + half_line;
+  const double wanted_top =
+      band_bottom > outer ? band_bottom + half_line + kBandGap : outer + half_line;
   const double wanted_bottom = height - outer - line - BottomLabelGap(line);
   RectF plot;
   plot.top = std::clamp(std::round(wanted_top), 0.0, height);
@@ -153,7 +155,8 @@ ChartGeometry LayoutChart(const ChartScene& scene, Canvas& metrics, SizeF size) 
       geometry.bottom_step = NiceStep(scene.bottom, 0.0, line);
       break;
     }
-    geometry.bottom_step = HorizontalStep(scene.bottom, length, line, metrics, geometry.bottom_ticks);
+    geometry.bottom_step =
+        HorizontalStep(scene.bottom, length, line, metrics, geometry.bottom_ticks);
     if (geometry.bottom_ticks.empty()) break;
     // Keep the end labels, centred on their ticks, inside the outer margins.
     double lowest = width;
@@ -281,7 +284,9 @@ void DrawChartSeries(const ChartScene& scene, const ChartGeometry& geometry, Can
 
     // Drop points beyond one side whose neighbours are beyond the same side: every
     // segment that touches them lies outside, and so does the one that replaces them.
-    const auto side = [far_left, far_right](PointF p) { return p.x < far_left ? -1 : p.x > far_right ? 1 : 0; };
+    const auto side = [far_left, far_right](PointF p) {
+      return p.x < far_left ? -1 : p.x > far_right ? 1 : 0;
+    };
     std::size_t kept = 0;
     int previous_side = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {

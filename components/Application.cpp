@@ -22,10 +22,19 @@ TApplication* Application = &TheApplication();
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
 
 TApplication::~TApplication() {
+  // After main has returned the toolkit's own statics may be gone: a form still
+  // shown by it is left to the end of the process rather than torn down here.
+  if (!initialized_) {
+    while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  }
+}
+
+void TApplication::Finalize() {
   // The forms go first, while the toolkit that shows them is still there.
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
   main_form_ = nullptr;
   if (initialized_) PlatformBackend().Shutdown();
+  initialized_ = false;
 }
 
 void TApplication::Initialize() {
@@ -70,12 +79,19 @@ void TApplication::HandleException(std::exception_ptr error) {
   } catch (const Exception& e) {
     if (reporting_) return;
     reporting_ = true;
-    try {
-      ShowException(e);
-    } catch (...) {
-      // A report that cannot be shown is dropped; the loop must go on.
+    auto report = [this, failure = Exception(e.Message())] {
+      try {
+        ShowException(failure);
+      } catch (...) {
+        // A report that cannot be shown is dropped; the loop must go on.
+      }
+      reporting_ = false;
+    };
+    if (initialized_) {
+      PlatformBackend().Post(std::move(report));
+    } else {
+      report();
     }
-    reporting_ = false;
   } catch (...) {
     HandleException(std::make_exception_ptr(Exception()));
   }

@@ -15,10 +15,11 @@ class TForm;
 // and reports exceptions.
 //
 // Reporting rules: an exception that escapes a handler is caught by the loop
-// (RunHandlersSafely) and shown by ShowException; EAbort is dropped silently;
-// anything that is not an Exception is shown as an Exception with an empty
-// message. Only one report is shown at a time: a failure that happens while a
-// report is open (a timer keeps ticking behind the message box) is dropped, so
+// (RunHandlersSafely) and shown by ShowException once the handler's event is
+// over, so the failing handler's own timer, and every other, goes on behind
+// the message box; EAbort is dropped silently; anything that is not an
+// Exception is shown as an Exception with an empty message. Only one report is
+// shown at a time: a failure while a report is pending or open is dropped, so
 // reports never pile up. The loop carries on after each report.
 class TApplication : public TComponent {
  public:
@@ -30,6 +31,9 @@ class TApplication : public TComponent {
 
   // Prepares the toolkit before any window exists. Idempotent.
   void Initialize();
+  // Destroys the forms, then stops the toolkit. ApplicationSession calls it
+  // when the entry returns; the toolkit cannot be stopped safely any later.
+  void Finalize();
   bool Initialized() const { return initialized_; }
 
   // The main window, not a hidden application window, has the task bar button.
@@ -80,12 +84,20 @@ class TApplication : public TComponent {
   TForm* main_form_ = nullptr;
   bool initialized_ = false;
   bool terminated_ = false;
-  bool reporting_ = false;
+  bool reporting_ = false;  // a report is pending or open
   int reports_shown_ = 0;
 };
 
 // The one application object.
 extern TApplication* Application;
+
+// Ends the application as the entry returns: declare one at the top of main.
+struct ApplicationSession {
+  ApplicationSession() = default;
+  ApplicationSession(const ApplicationSession&) = delete;
+  ApplicationSession& operator=(const ApplicationSession&) = delete;
+  ~ApplicationSession() { Application->Finalize(); }
+};
 
 // Runs `work` (a handler call coming from the event loop) so that no
 // exception escapes: failures are reported by Application as its rules say.

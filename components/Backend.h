@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -93,6 +94,8 @@ class Backend {
   virtual void Quit() = 0;
   // Handles the events that are waiting, then returns.
   virtual void ProcessEvents() = 0;
+  // Runs `work` from the event loop, after the event being handled now.
+  virtual void Post(std::function<void()> work) = 0;
 
   // Shows `message` in a modal error message box and returns when it is closed.
   virtual void ShowErrorMessage(std::string_view title, std::string_view message) = 0;

@@ -18,8 +18,9 @@ TForm::~TForm() {
 
 void TForm::LoadStoredLayout() {
   const std::string_view layout = StoredLayout();
-  if (layout.empty()) return;
-  ApplyLayout(*this, layout, PublishedMembers());
+  const LayoutPublishedMembers* published = PublishedMembers();
+  if (layout.empty() && published == nullptr) return;  // a plain form, built in code
+  ApplyLayout(*this, layout, published);
 }
 
 void TForm::SetCaption(std::string caption) {

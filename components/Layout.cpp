@@ -45,7 +45,9 @@ class Parser {
 
  private:
   [[noreturn]] void Fail(const std::string& reason) const {
-    throw ELayoutError("Layout line " + std::to_string(line_) + ": " + reason);
+    const std::string where =
+        objects_.empty() ? std::string() : ", object " + objects_.back();
+    throw ELayoutError("Layout line " + std::to_string(line_) + where + ": " + reason);
   }
 
   bool AtEnd() const { return pos_ >= text_.size(); }
@@ -93,6 +95,7 @@ class Parser {
     LayoutObject object;
     object.name = std::move(name);
     object.line = line_;
+    objects_.push_back(object.name);
     Expect(':', "\":\" and a class name after the object name");
     object.class_name = ReadIdentifier("a class name");
     Expect('{', "\"{\" to open the object");
@@ -100,6 +103,7 @@ class Parser {
       SkipBlank();
       if (Peek() == '}') {
         ++pos_;
+        objects_.pop_back();
         return object;
       }
       if (AtEnd()) Fail("the object " + object.name + " is not closed: expected \"}\"");
@@ -267,6 +271,7 @@ class Parser {
   std::string_view text_;
   std::size_t pos_ = 0;
   int line_ = 1;
+  std::vector<std::string> objects_;  // the objects being read, innermost last
 };
 
 // The component library's own classes are always known.

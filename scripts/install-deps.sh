@@ -5,7 +5,8 @@ set -euo pipefail
 what=${1:-build}
 
 build=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
-test=(libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick x11-utils dbus dbus-x11)
+test=(libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick x11-utils dbus dbus-x11
+      desktop-file-utils appstream dpkg-dev file librsvg2-bin)
 bench=(libbenchmark-dev)
 display=(xvfb xauth imagemagick x11-utils)
 

@@ -51,20 +51,19 @@ TEST_P(NiceStepTable, IsTheSmallestOneTwoFiveStepThatFits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ranges, NiceStepTable,
-    testing::Values(
-        StepCase{"StoredSignalWideLabels", {0.0, 249.0}, 650.0, 60.0, 50.0},
-        StepCase{"StoredSignalNarrowLabels", {0.0, 249.0}, 650.0, 40.0, 20.0},
-        StepCase{"SignalValuesRoomy", {757.5, 1982.5}, 330.0, 40.0, 200.0},
-        StepCase{"SignalValuesTight", {757.5, 1982.5}, 330.0, 26.0, 100.0},
-        StepCase{"ZoomedIn", {0.0, 2.49}, 650.0, 40.0, 0.2},
-        StepCase{"ZoomedOut", {0.0, 498.0}, 650.0, 40.0, 50.0},
-        StepCase{"ExactFitIsKept", {0.0, 100.0}, 100.0, 20.0, 20.0},
-        StepCase{"JustOverAFitGoesUp", {0.0, 100.0}, 100.0, 20.5, 50.0},
-        StepCase{"AroundZero", {-1000.0, 1000.0}, 200.0, 20.0, 200.0},
-        StepCase{"ReversedLikeForward", {249.0, 0.0}, 650.0, 40.0, 20.0},
-        StepCase{"Small", {0.0, 1e-6}, 100.0, 30.0, 5e-7},
-        StepCase{"Large", {0.0, 1e12}, 1000.0, 30.0, 5e10},
-        StepCase{"NoRoomGivesOneStepOverTheRange", {0.0, 249.0}, 0.0, 40.0, 500.0}),
+    testing::Values(StepCase{"StoredSignalWideLabels", {0.0, 249.0}, 650.0, 60.0, 50.0},
+                    StepCase{"StoredSignalNarrowLabels", {0.0, 249.0}, 650.0, 40.0, 20.0},
+                    StepCase{"SignalValuesRoomy", {757.5, 1982.5}, 330.0, 40.0, 200.0},
+                    StepCase{"SignalValuesTight", {757.5, 1982.5}, 330.0, 26.0, 100.0},
+                    StepCase{"ZoomedIn", {0.0, 2.49}, 650.0, 40.0, 0.2},
+                    StepCase{"ZoomedOut", {0.0, 498.0}, 650.0, 40.0, 50.0},
+                    StepCase{"ExactFitIsKept", {0.0, 100.0}, 100.0, 20.0, 20.0},
+                    StepCase{"JustOverAFitGoesUp", {0.0, 100.0}, 100.0, 20.5, 50.0},
+                    StepCase{"AroundZero", {-1000.0, 1000.0}, 200.0, 20.0, 200.0},
+                    StepCase{"ReversedLikeForward", {249.0, 0.0}, 650.0, 40.0, 20.0},
+                    StepCase{"Small", {0.0, 1e-6}, 100.0, 30.0, 5e-7},
+                    StepCase{"Large", {0.0, 1e12}, 1000.0, 30.0, 5e10},
+                    StepCase{"NoRoomGivesOneStepOverTheRange", {0.0, 249.0}, 0.0, 40.0, 500.0}),
     [](const testing::TestParamInfo<StepCase>& row) { return std::string(row.param.name); });
 
 TEST(NiceStep, TenthsAreExactDoubles) {
@@ -130,7 +129,7 @@ TEST_P(TickValuesTable, AreTheMultiplesInsideTheRange) {
   const std::vector<double> ticks = TickValues(c.range, c.step);
   ASSERT_EQ(ticks.size(), c.expected.size());
   for (std::size_t i = 0; i < ticks.size(); ++i) {
-    EXPECT_DOUBLE_EQ(ticks[i], c.expected[i]) << "at " << i;
+    EXPECT_EQ(ticks[i], c.expected[i]) << "at " << i;
     EXPECT_FALSE(std::signbit(ticks[i]) && ticks[i] == 0.0) << "-0 at " << i;
   }
 }
@@ -218,25 +217,21 @@ TEST_P(FormatTickLabelTable, UsesTheDecimalsTheStepNeeds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, FormatTickLabelTable,
-    testing::Values(
-        LabelCase{"Whole", 800.0, 200.0, "800"},
-        LabelCase{"FourDigits", 1800.0, 200.0, "1800"},
-        LabelCase{"Half", 2.5, 0.5, "2.5"},
-        LabelCase{"Quarter", 0.25, 0.25, "0.25"},
-        LabelCase{"WholeValueOnAFractionalStep", 2.0, 0.5, "2"},
-        LabelCase{"Negative", -50.0, 50.0, "-50"},
-        LabelCase{"NegativeFraction", -0.05, 0.05, "-0.05"},
-        LabelCase{"Zero", 0.0, 50.0, "0"},
-        LabelCase{"NegativeZero", -0.0, 1.0, "0"},
-        LabelCase{"RoundingNoiseAroundZero", -1e-17, 0.1, "0"},
-        LabelCase{"RoundingNoiseOnAValue", 0.30000000000000004, 0.1, "0.3"},
-        LabelCase{"NoiseBelowAValue", 2.9999999999999996, 0.5, "3"},
-        LabelCase{"SmallStep", 0.0001, 0.0001, "0.0001"},
-        LabelCase{"TinyStep", 1e-20, 1e-20, "1e-20"},
-        LabelCase{"Huge", 1e20, 1e19, "1e+20"},
-        LabelCase{"HugeWithADigitMore", 1.5e20, 5e19, "1.5e+20"},
-        LabelCase{"NaN", kNaN, 1.0, "nan"},
-        LabelCase{"Infinite", -kInf, 1.0, "-inf"}),
+    testing::Values(LabelCase{"Whole", 800.0, 200.0, "800"},
+                    LabelCase{"FourDigits", 1800.0, 200.0, "1800"},
+                    LabelCase{"Half", 2.5, 0.5, "2.5"}, LabelCase{"Quarter", 0.25, 0.25, "0.25"},
+                    LabelCase{"WholeValueOnAFractionalStep", 2.0, 0.5, "2"},
+                    LabelCase{"Negative", -50.0, 50.0, "-50"},
+                    LabelCase{"NegativeFraction", -0.05, 0.05, "-0.05"},
+                    LabelCase{"Zero", 0.0, 50.0, "0"}, LabelCase{"NegativeZero", -0.0, 1.0, "0"},
+                    LabelCase{"RoundingNoiseAroundZero", -1e-17, 0.1, "0"},
+                    LabelCase{"RoundingNoiseOnAValue", 0.30000000000000004, 0.1, "0.3"},
+                    LabelCase{"NoiseBelowAValue", 2.9999999999999996, 0.5, "3"},
+                    LabelCase{"SmallStep", 0.0001, 0.0001, "0.0001"},
+                    LabelCase{"TinyStep", 1e-20, 1e-20, "1e-20"},
+                    LabelCase{"Huge", 1e20, 1e19, "1e+20"},
+                    LabelCase{"HugeWithADigitMore", 1.5e20, 5e19, "1.5e+20"},
+                    LabelCase{"NaN", kNaN, 1.0, "nan"}, LabelCase{"Infinite", -kInf, 1.0, "-inf"}),
     [](const testing::TestParamInfo<LabelCase>& row) { return std::string(row.param.name); });
 
 TEST(FormatTickLabel, UnusableStepsStillGiveAText) {
@@ -278,7 +273,8 @@ TEST_P(AxisMappingRoundTrip, ToValueUndoesToPixel) {
   const RoundTripCase& c = GetParam();
   const AxisMapping mapping(c.range, c.pixel_at_minimum, c.pixel_at_maximum);
   for (const double fraction : {-0.5, 0.0, 0.25, 0.5, 1.0, 1.5}) {
-    const double value = c.range.minimum + fraction * (c.range.maximum / 2 - c.range.minimum / 2) * 2;
+    const double value =
+        c.range.minimum + fraction * (c.range.maximum / 2 - c.range.minimum / 2) * 2;
     const double pixel = mapping.ToPixel(value);
     ASSERT_TRUE(std::isfinite(pixel)) << fraction;
     EXPECT_NEAR(pixel, c.pixel_at_minimum + fraction * (c.pixel_at_maximum - c.pixel_at_minimum),

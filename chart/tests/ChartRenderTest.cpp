@@ -14,7 +14,8 @@
 #include "chart/ChartRender.h"
 #include "chart/tests/RecordingCanvas.h"
 
-// Counts heap allocations while a test asks for it, to show the per-frame series drawing needs none.
+// Counts heap allocations while a test asks for it, to show the per-frame series drawing needs
+// none.
 namespace {
 std::atomic<bool> g_counting_allocations{false};
 std::atomic<long> g_allocations{0};
@@ -177,8 +178,8 @@ TEST(LayoutChart, WithTheFixedMetricsLabelsTheProgramsAxesAsExpected) {
   DrawChartBackdrop(scene, geometry, canvas);
   const auto texts = canvas.Of(Kind::DrawText);
   EXPECT_EQ(TextsIn(texts, BelowPlot, geometry.plot),
-            (std::vector<std::string>{"0", "20", "40", "60", "80", "100", "120", "140", "160", "180",
-                                      "200", "220", "240"}));
+            (std::vector<std::string>{"0", "20", "40", "60", "80", "100", "120", "140", "160",
+                                      "180", "200", "220", "240"}));
   EXPECT_EQ(TextsIn(texts, LeftOfPlot, geometry.plot),
             (std::vector<std::string>{"800", "900", "1000", "1100", "1200", "1300", "1400", "1500",
                                       "1600", "1700", "1800", "1900"}));
@@ -189,6 +190,7 @@ struct LabelLayoutCase {
   SizeF size;
   AxisRange bottom;
   AxisRange left;
+  void (*change)(ChartScene&) = nullptr;
   friend void PrintTo(const LabelLayoutCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -196,7 +198,8 @@ class BackdropTexts : public testing::TestWithParam<LabelLayoutCase> {};
 
 TEST_P(BackdropTexts, NeverOverlapAndStayOutOfThePlot) {
   const LabelLayoutCase& c = GetParam();
-  const ChartScene scene = MakeScene(c.bottom, c.left);
+  ChartScene scene = MakeScene(c.bottom, c.left);
+  if (c.change != nullptr) c.change(scene);
   RecordingCanvas canvas;
   const ChartGeometry geometry = LayoutChart(scene, canvas, c.size);
   DrawChartBackdrop(scene, geometry, canvas);
@@ -224,14 +227,34 @@ TEST_P(BackdropTexts, NeverOverlapAndStayOutOfThePlot) {
 
 INSTANTIATE_TEST_SUITE_P(
     Layouts, BackdropTexts,
-    testing::Values(LabelLayoutCase{"ProgramWindow", {737.0, 393.0}, kStoredX, kStoredY},
-                    LabelLayoutCase{"ZoomedIn", {737.0, 393.0}, {0.0, 2.49}, kStoredY},
-                    LabelLayoutCase{"ZoomedOut", {737.0, 393.0}, {0.0, 498.0}, kStoredY},
-                    LabelLayoutCase{"Small", {220.0, 160.0}, kStoredX, kStoredY},
-                    LabelLayoutCase{"Wide", {2000.0, 300.0}, kStoredX, kStoredY},
-                    LabelLayoutCase{"Tall", {300.0, 1500.0}, kStoredX, kStoredY},
-                    LabelLayoutCase{"LongLabels", {737.0, 393.0}, {123456.0, 987654.0}, {-0.00125, 0.0035}},
-                    LabelLayoutCase{"Reversed", {737.0, 393.0}, {249.0, 0.0}, {1982.5, 757.5}}),
+    testing::Values(
+        LabelLayoutCase{"ProgramWindow", {737.0, 393.0}, kStoredX, kStoredY},
+        LabelLayoutCase{"ZoomedIn", {737.0, 393.0}, {0.0, 2.49}, kStoredY},
+        LabelLayoutCase{"ZoomedOut", {737.0, 393.0}, {0.0, 498.0}, kStoredY},
+        LabelLayoutCase{"Small", {220.0, 160.0}, kStoredX, kStoredY},
+        LabelLayoutCase{"Wide", {2000.0, 300.0}, kStoredX, kStoredY},
+        LabelLayoutCase{"Tall", {300.0, 1500.0}, kStoredX, kStoredY},
+        LabelLayoutCase{"LongLabels", {737.0, 393.0}, {123456.0, 987654.0}, {-0.00125, 0.0035}},
+        LabelLayoutCase{"BottomLabelsWiderThanLeftOnes", {737.0, 393.0}, {1e7, 9e7}, {0.0, 9.0}},
+        LabelLayoutCase{"Reversed", {737.0, 393.0}, {249.0, 0.0}, {1982.5, 757.5}},
+        // Ticks on the plot's corners and edges, labels as large as they get.
+        LabelLayoutCase{"LargeFontWithoutInset",
+                        {737.0, 393.0},
+                        {100.0, 200.0},
+                        {100.0, 200.0},
+                        [](ChartScene& s) {
+                          s.font.pixel_size = 24;
+                          s.series[0].inflate_margins = false;
+                        }},
+        LabelLayoutCase{"TitleAsWideAsTheWindow",
+                        {737.0, 393.0},
+                        kStoredX,
+                        {0.0, 2000.0},
+                        [](ChartScene& s) {
+                          s.title_lines = {std::string(120, 'W')};
+                          s.legend_visible = false;
+                          s.series[0].inflate_margins = false;
+                        }}),
     [](const testing::TestParamInfo<LabelLayoutCase>& row) { return std::string(row.param.name); });
 
 // --- Backdrop ---------------------------------------------------------------
@@ -276,7 +299,8 @@ TEST(DrawChartBackdrop, FillsFramesAndMarksEveryTickCrisply) {
   // The frame along the plot's outermost pixels, and 4-pixel tick marks outside it.
   const auto axis = LinesIn(canvas, kAxis);
   const auto has_axis_line = [&axis](PointF from, PointF to) {
-    return std::any_of(axis.begin(), axis.end(), [&](const Call* c) { return SameLine(*c, from, to); });
+    return std::any_of(axis.begin(), axis.end(),
+                       [&](const Call* c) { return SameLine(*c, from, to); });
   };
   EXPECT_TRUE(has_axis_line({plot.left, plot.top + 0.5}, {plot.right, plot.top + 0.5}));
   EXPECT_TRUE(has_axis_line({plot.left, plot.bottom - 0.5}, {plot.right, plot.bottom - 0.5}));
@@ -284,7 +308,8 @@ TEST(DrawChartBackdrop, FillsFramesAndMarksEveryTickCrisply) {
   EXPECT_TRUE(has_axis_line({plot.right - 0.5, plot.top}, {plot.right - 0.5, plot.bottom}));
   for (std::size_t i = 0; i < geometry.bottom_ticks.size(); ++i) {
     const double x = grid[i]->from.x;
-    EXPECT_TRUE(has_axis_line({x, plot.bottom}, {x, plot.bottom + 4.0})) << geometry.bottom_ticks[i];
+    EXPECT_TRUE(has_axis_line({x, plot.bottom}, {x, plot.bottom + 4.0}))
+        << geometry.bottom_ticks[i];
   }
   for (std::size_t i = 0; i < geometry.left_ticks.size(); ++i) {
     const double y = grid[geometry.bottom_ticks.size() + i]->from.y;
@@ -354,13 +379,16 @@ TEST_P(LegendPlacement, SitsTopRightAboveThePlot) {
   }
 
   // One entry a series: a swatch in its colour and its title, inside the legend.
-  for (const auto& [title, colour] : {std::pair<std::string, Rgb>{"Series1", kRed}, {"Other", kBlue}}) {
+  for (const auto& [title, colour] :
+       {std::pair<std::string, Rgb>{"Series1", kRed}, {"Other", kBlue}}) {
     const auto texts = canvas.Of(Kind::DrawText);
-    const auto text = std::find_if(texts.begin(), texts.end(), [&](const Call* t) { return t->text == title; });
+    const auto text =
+        std::find_if(texts.begin(), texts.end(), [&](const Call* t) { return t->text == title; });
     ASSERT_NE(text, texts.end()) << title;
     EXPECT_TRUE(Within((*text)->text_box, legend)) << title;
     for (const Call* other : texts) {
-      if (std::find(c.title_lines.begin(), c.title_lines.end(), other->text) != c.title_lines.end()) {
+      if (std::find(c.title_lines.begin(), c.title_lines.end(), other->text) !=
+          c.title_lines.end()) {
         EXPECT_FALSE(Overlap((*text)->text_box, other->text_box)) << title << " / " << other->text;
       }
     }
@@ -375,7 +403,8 @@ INSTANTIATE_TEST_SUITE_P(
     Titles, LegendPlacement,
     testing::Values(LegendCase{"BesideAShortTitle", {"TChart"}, 737.0, true},
                     LegendCase{"BelowAWideTitle", {std::string(90, 'W')}, 737.0, false},
-                    LegendCase{"BelowTitlesInANarrowWindow", {"TChart", "second line"}, 220.0, false},
+                    LegendCase{
+                        "BelowTitlesInANarrowWindow", {"TChart", "second line"}, 220.0, false},
                     LegendCase{"AloneWithoutATitle", {}, 737.0, false}),
     [](const testing::TestParamInfo<LegendCase>& row) { return std::string(row.param.name); });
 
@@ -455,13 +484,20 @@ TEST_P(SeriesDrawing, DrawsAClippedLineWithADotOnEveryPoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Zooms, SeriesDrawing,
-    testing::Values(SeriesCase{"WholeSignalSpansThePlot", kStoredX, 0.0, 0.0, 1.0, 1.0, 250, 250},
-                    SeriesCase{"ZoomedOutFillsTheLeftHalf", {0.0, 498.0}, 0.0, 0.0, 0.5, 0.5, 250, 250},
-                    SeriesCase{"ZoomedInDrawsTheFewVisiblePoints", {0.0, 2.49}, 0.0, 0.0, 3.0 / 2.49,
-                               3.0 / 2.49, 4, 4},
-                    SeriesCase{"AWindowKeepsOnePointBeyondEachSide", {100.0, 150.0}, -0.02, -0.02,
-                               1.02, 1.02, 53, 53},
-                    SeriesCase{"ReversedRunsRightToLeft", {249.0, 0.0}, 1.0, 1.0, 0.0, 0.0, 250, 250}),
+    testing::Values(
+        SeriesCase{"WholeSignalSpansThePlot", kStoredX, 0.0, 0.0, 1.0, 1.0, 250, 250},
+        SeriesCase{"ZoomedOutFillsTheLeftHalf", {0.0, 498.0}, 0.0, 0.0, 0.5, 0.5, 250, 250},
+        SeriesCase{"ZoomedInDrawsTheFewVisiblePoints",
+                   {0.0, 2.49},
+                   0.0,
+                   0.0,
+                   3.0 / 2.49,
+                   3.0 / 2.49,
+                   4,
+                   4},
+        SeriesCase{
+            "AWindowKeepsOnePointBeyondEachSide", {100.0, 150.0}, -0.02, -0.02, 1.02, 1.02, 53, 53},
+        SeriesCase{"ReversedRunsRightToLeft", {249.0, 0.0}, 1.0, 1.0, 0.0, 0.0, 250, 250}),
     [](const testing::TestParamInfo<SeriesCase>& row) { return std::string(row.param.name); });
 
 TEST(SeriesDrawing, TheHighestAndLowestValuesTouchTheInsetEnds) {
@@ -500,7 +536,8 @@ TEST_P(SeriesThinning, KeepsEveryPointThatCanShowAndOnlyDropsInvisibleRuns) {
 
   const Signal& signal = StoredSignal();
   std::vector<PointF> all;
-  for (std::size_t i = 0; i < signal.x.size(); ++i) all.push_back(geometry.ToPixel(signal.x[i], signal.y[i]));
+  for (std::size_t i = 0; i < signal.x.size(); ++i)
+    all.push_back(geometry.ToPixel(signal.x[i], signal.y[i]));
   const double reach = 3.0 / 2.0 + 1.0;
   const auto side = [&](PointF p) {
     return p.x < geometry.plot.left - reach ? -1 : p.x > geometry.plot.right + reach ? 1 : 0;
@@ -517,7 +554,9 @@ TEST_P(SeriesThinning, KeepsEveryPointThatCanShowAndOnlyDropsInvisibleRuns) {
   // ... never one that can paint inside the plot ...
   for (std::size_t i = 0; i < all.size(); ++i) {
     if (side(all[i]) == 0) {
-      EXPECT_TRUE(std::find(index_of_drawn.begin(), index_of_drawn.end(), i) != index_of_drawn.end()) << i;
+      EXPECT_TRUE(std::find(index_of_drawn.begin(), index_of_drawn.end(), i) !=
+                  index_of_drawn.end())
+          << i;
     }
   }
   // ... and every run left out lies, with the points joined across it, beyond one side.
@@ -533,7 +572,8 @@ TEST_P(SeriesThinning, KeepsEveryPointThatCanShowAndOnlyDropsInvisibleRuns) {
   const std::size_t last = index_of_drawn.back();
   if (last + 1 < all.size()) {
     EXPECT_NE(side(all[last]), 0) << last;
-    for (std::size_t i = last + 1; i < all.size(); ++i) EXPECT_EQ(side(all[i]), side(all[last])) << i;
+    for (std::size_t i = last + 1; i < all.size(); ++i)
+      EXPECT_EQ(side(all[i]), side(all[last])) << i;
   }
 }
 
@@ -547,6 +587,25 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowCase{"ValuesBeyondTheVerticalRange", {50.0, 150.0}, {1200.0, 1500.0}},
                     WindowCase{"Reversed", {150.0, 50.0}, kStoredY}),
     [](const testing::TestParamInfo<WindowCase>& row) { return std::string(row.param.name); });
+
+TEST(SeriesThinning, KeepsAPointOutsideWhoseDotReachesIntoThePlot) {
+  ChartScene scene = MakeScene();
+  RecordingCanvas canvas;
+  const ChartGeometry geometry = LayoutChart(scene, canvas, {737.0, 393.0});
+  const RectF& plot = geometry.plot;
+  // Far out, a centre a pixel left of the plot (its 3-pixel dot shows), far out, inside.
+  Signal signal;
+  signal.x = {geometry.bottom.ToValue(plot.left - 500.0), geometry.bottom.ToValue(plot.left - 1.0),
+              geometry.bottom.ToValue(plot.left - 500.0), 10.0};
+  signal.y = {1000.0, 1000.0, 1000.0, 1000.0};
+  scene.series = {MakeSeries(signal)};
+  canvas.calls.clear();
+  DrawChartSeries(scene, geometry, canvas);
+  const auto dots = canvas.Of(Kind::FillDots);
+  ASSERT_EQ(dots.size(), 1u);
+  EXPECT_TRUE(std::any_of(dots[0]->points.begin(), dots[0]->points.end(),
+                          [&](PointF p) { return std::fabs(p.x - (plot.left - 1.0)) < 1e-6; }));
+}
 
 TEST(SeriesDrawing, DotsOnlyWhenThePointerIsVisibleAndOddValuesAreLeftOut) {
   Signal signal;
@@ -594,7 +653,9 @@ class NullCanvas : public Canvas {
   void DrawPolyline(std::span<const PointF>, Rgb, double) override {}
   void FillDots(std::span<const PointF>, double, Rgb) override {}
   void SetFont(const FontSpec&) override {}
-  SizeF TextExtent(std::string_view text) override { return {6.0 * static_cast<double>(text.size()), 13.0}; }
+  SizeF TextExtent(std::string_view text) override {
+    return {6.0 * static_cast<double>(text.size()), 13.0};
+  }
   void DrawText(PointF, std::string_view, Rgb, HorizontalAlign, VerticalAlign) override {}
   void SetClip(const RectF&) override {}
   void ResetClip() override {}
@@ -658,12 +719,11 @@ TEST_P(InflatedMargins, InsetTheRangeEndsByHalfADotAndAPixel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Series, InflatedMargins,
-    testing::Values(InsetCase{"NotInflated", {{false, 3.0}}, 0.0},
-                    InsetCase{"SmallDots", {{true, 3.0}}, 2.5},
-                    InsetCase{"LargerDots", {{true, 7.0}}, 4.5},
-                    InsetCase{"LargestInflatedDotWins", {{true, 3.0}, {false, 20.0}, {true, 9.0}}, 5.5},
-                    InsetCase{"NoDotsStillAPixel", {{true, 0.0}}, 1.0},
-                    InsetCase{"NoSeries", {}, 0.0}),
+    testing::Values(
+        InsetCase{"NotInflated", {{false, 3.0}}, 0.0}, InsetCase{"SmallDots", {{true, 3.0}}, 2.5},
+        InsetCase{"LargerDots", {{true, 7.0}}, 4.5},
+        InsetCase{"LargestInflatedDotWins", {{true, 3.0}, {false, 20.0}, {true, 9.0}}, 5.5},
+        InsetCase{"NoDotsStillAPixel", {{true, 0.0}}, 1.0}, InsetCase{"NoSeries", {}, 0.0}),
     [](const testing::TestParamInfo<InsetCase>& row) { return std::string(row.param.name); });
 
 // --- Any size, any range ------------------------------------------------------
@@ -677,14 +737,33 @@ void PrintTo(const OddScene& c, std::ostream* out) { *out << c.name; }
 
 const OddScene kOddScenes[] = {
     {"Program", [](ChartScene&) {}},
-    {"EmptyX", [](ChartScene& s) { s.bottom = {5.0, 5.0}; }},
-    {"EmptyY", [](ChartScene& s) { s.left = {0.0, 0.0}; }},
-    {"ReversedY", [](ChartScene& s) { s.left = {1982.5, 757.5}; }},
-    {"HugeX", [](ChartScene& s) { s.bottom = {-kMax, kMax}; }},
-    {"TinyY", [](ChartScene& s) { s.left = {1.0, 1.0 + 1e-12}; }},
-    {"NaNRange", [](ChartScene& s) { s.bottom = {kNaN, 1.0}; }},
+    {"EmptyX",
+     [](ChartScene& s) {
+       s.bottom = {5.0, 5.0};
+     }},
+    {"EmptyY",
+     [](ChartScene& s) {
+       s.left = {0.0, 0.0};
+     }},
+    {"ReversedY",
+     [](ChartScene& s) {
+       s.left = {1982.5, 757.5};
+     }},
+    {"HugeX",
+     [](ChartScene& s) {
+       s.bottom = {-kMax, kMax};
+     }},
+    {"TinyY",
+     [](ChartScene& s) {
+       s.left = {1.0, 1.0 + 1e-12};
+     }},
+    {"NaNRange",
+     [](ChartScene& s) {
+       s.bottom = {kNaN, 1.0};
+     }},
     {"HugeDots", [](ChartScene& s) { s.series[0].pointer_diameter = 1e9; }},
-    {"NoSeriesNoTitle", [](ChartScene& s) {
+    {"NoSeriesNoTitle",
+     [](ChartScene& s) {
        s.series.clear();
        s.title_lines.clear();
      }},
@@ -701,10 +780,11 @@ TEST_P(AnySize, GivesFiniteGeometryAndDrawsNoNaN) {
   const ChartGeometry geometry = LayoutChart(scene, canvas, size);
   const RectF& plot = geometry.plot;
 
-  for (const double v : {plot.left, plot.top, plot.right, plot.bottom, geometry.bottom_step,
-                         geometry.left_step, geometry.bottom.ToPixel(scene.bottom.minimum),
-                         geometry.bottom.ToPixel(scene.bottom.maximum),
-                         geometry.left.ToPixel(scene.left.minimum), geometry.left.ToPixel(scene.left.maximum)}) {
+  for (const double v :
+       {plot.left, plot.top, plot.right, plot.bottom, geometry.bottom_step, geometry.left_step,
+        geometry.bottom.ToPixel(scene.bottom.minimum),
+        geometry.bottom.ToPixel(scene.bottom.maximum), geometry.left.ToPixel(scene.left.minimum),
+        geometry.left.ToPixel(scene.left.maximum)}) {
     EXPECT_TRUE(std::isfinite(v)) << v;
   }
   EXPECT_GT(geometry.bottom_step, 0.0);
@@ -738,8 +818,12 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::ValuesIn(kOddScenes)),
     [](const testing::TestParamInfo<std::tuple<SizeF, OddScene>>& row) {
       const SizeF size = std::get<0>(row.param);
-      const auto dimension = [](double d) { return std::isfinite(d) && d >= 0 ? std::to_string(static_cast<int>(d)) : std::string("Odd"); };
-      return dimension(size.width) + "x" + dimension(size.height) + "_" + std::get<1>(row.param).name;
+      const auto dimension = [](double d) {
+        return std::isfinite(d) && d >= 0 ? std::to_string(static_cast<int>(d))
+                                          : std::string("Odd");
+      };
+      return dimension(size.width) + "x" + dimension(size.height) + "_" +
+             std::get<1>(row.param).name;
     });
 
 TEST(AnySize, ALargeCanvasGetsDenserButCappedTicks) {

@@ -18,7 +18,16 @@ class RecordingCanvas : public Canvas {
  public:
   static constexpr double kCharWidth = 6.0;
 
-  enum class Kind { FillRect, DrawLine, DrawPolyline, FillDots, SetFont, DrawText, SetClip, ResetClip };
+  enum class Kind {
+    FillRect,
+    DrawLine,
+    DrawPolyline,
+    FillDots,
+    SetFont,
+    DrawText,
+    SetClip,
+    ResetClip
+  };
 
   struct Call {
     Kind kind;
@@ -27,12 +36,12 @@ class RecordingCanvas : public Canvas {
     PointF to;                   // DrawLine
     std::vector<PointF> points;  // DrawPolyline, FillDots
     Rgb colour;
-    double width = 0.0;          // a line's width, or a dot's diameter
+    double width = 0.0;  // a line's width, or a dot's diameter
     std::string text;
     HorizontalAlign h = HorizontalAlign::Left;
     VerticalAlign v = VerticalAlign::Top;
-    RectF text_box;              // DrawText: where the text falls, by the fixed metrics
-    std::optional<RectF> clip;   // the clip in force when the call was made
+    RectF text_box;             // DrawText: where the text falls, by the fixed metrics
+    std::optional<RectF> clip;  // the clip in force when the call was made
   };
 
   std::vector<Call> calls;

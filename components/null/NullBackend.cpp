@@ -101,6 +101,14 @@ Rgb NullBackend::SystemColour(SystemColorIndex index) const {
   return {0, 0, 0, 255};
 }
 
+void NullBackend::ProcessEvents() {
+  while (!posted.empty()) {
+    auto work = std::move(posted.front());
+    posted.erase(posted.begin());
+    work();
+  }
+}
+
 void NullBackend::TickAll() {
   const auto running = timers;
   for (NullTimerPeer* timer : running) timer->Tick();

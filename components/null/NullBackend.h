@@ -23,13 +23,15 @@ class NullBackend : public Backend {
   void Shutdown() override {}
   void RunLoop() override {}
   void Quit() override {}
-  void ProcessEvents() override {}
+  void ProcessEvents() override;
+  void Post(std::function<void()> work) override { posted.push_back(std::move(work)); }
   void ShowErrorMessage(std::string_view title, std::string_view message) override;
   Rgb SystemColour(SystemColorIndex index) const override;
 
   // Fires every running timer once.
   void TickAll();
 
+  std::vector<std::function<void()>> posted;
   std::vector<std::string> messages_shown;
   int invalidations = 0;
   std::vector<class NullTimerPeer*> timers;

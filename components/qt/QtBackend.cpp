@@ -224,14 +224,9 @@ class PaintWidget : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     QtCanvas canvas(painter);
-    try {
+    RunHandlersSafely([&] {
       control_.PeerPaint(canvas, {static_cast<double>(width()), static_cast<double>(height())});
-    } catch (...) {
-      // No message box inside a paint: report once the paint is over.
-      QTimer::singleShot(0, qApp, [error = std::current_exception()] {
-        Application->HandleException(error);
-      });
-    }
+    });
   }
   void focusInEvent(QFocusEvent* event) override {
     QWidget::focusInEvent(event);
@@ -337,6 +332,10 @@ void QtBackend::RunLoop() { QApplication::exec(); }
 void QtBackend::Quit() { QCoreApplication::quit(); }
 
 void QtBackend::ProcessEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+void QtBackend::Post(std::function<void()> work) {
+  QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
+}
 
 void QtBackend::ShowErrorMessage(std::string_view title, std::string_view message) {
   QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(message), QMessageBox::Ok,

@@ -27,6 +27,7 @@ class QtBackend : public backend::Backend {
   void RunLoop() override;
   void Quit() override;
   void ProcessEvents() override;
+  void Post(std::function<void()> work) override;
   void ShowErrorMessage(std::string_view title, std::string_view message) override;
   Rgb SystemColour(SystemColorIndex index) const override;
 

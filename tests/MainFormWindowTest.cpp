@@ -1,0 +1,119 @@
+#include <QImage>
+#include <QSlider>
+
+#include "chart/ChartRender.h"
+#include "chart/qt/ChartImage.h"
+#include "components/qt/QtCanvas.h"
+#include "tests/WindowFixture.h"
+
+namespace {
+
+TEST_F(WindowTest, OpensAt852By524WithItsControlsWhereTheLayoutPutsThem) {
+  const QWidget* window = Widget(*form);
+  EXPECT_EQ(window->windowTitle(), "Form1");
+  EXPECT_EQ(window->size(), QSize(852, 524));
+  EXPECT_EQ(Widget(*form->Chart1)->geometry(), QRect(48, 32, 737, 393));
+  EXPECT_EQ(Widget(*form->TrackBar1)->geometry(), QRect(16, 471, 817, 45));
+
+  const auto* slider = static_cast<const QSlider*>(Widget(*form->TrackBar1));
+  EXPECT_EQ(slider->orientation(), Qt::Horizontal);
+  EXPECT_EQ(slider->minimum(), 1);
+  EXPECT_EQ(slider->maximum(), 200);
+  EXPECT_EQ(slider->value(), 100);
+  EXPECT_EQ(slider->pageStep(), 10);
+  EXPECT_EQ(slider->singleStep(), 1);
+  EXPECT_EQ(slider->tickInterval(), 10);
+  EXPECT_EQ(slider->tickPosition(), QSlider::TicksBelow);
+  EXPECT_EQ(slider->focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(Widget(*form->Chart1)->focusPolicy(), Qt::StrongFocus);
+  EXPECT_EQ(slider->nextInFocusChain(), Widget(*form->Chart1)) << "tab order: slider, then chart";
+  EXPECT_EQ(window->font().pixelSize(), 11);
+  EXPECT_EQ(window->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+}
+
+TEST_F(WindowTest, ResizingStretchesTheChartAndWidensTheSliderAtItsDistanceFromTheBottom) {
+  struct Size {
+    int width;
+    int height;
+  };
+  for (const Size size : {Size{1000, 700}, Size{852, 524}, Size{700, 450}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    Widget(*form)->resize(size.width, size.height);
+    Settle();
+    EXPECT_EQ(form->ClientWidth(), size.width);
+    EXPECT_EQ(form->ClientHeight(), size.height);
+    EXPECT_EQ(Widget(*form->Chart1)->geometry(),
+              QRect(48, 32, size.width - 48 - 67, size.height - 32 - 99));
+    const QRect slider = Widget(*form->TrackBar1)->geometry();
+    EXPECT_EQ(slider, QRect(16, size.height - 8 - 45, size.width - 16 - 19, 45));
+    EXPECT_EQ(size.height - (slider.y() + slider.height()), 8);
+  }
+}
+
+TEST_F(WindowTest, EachTickRotatesTheSeriesAndRepaintsTheChartOnceAndNothingElse) {
+  form->Timer1->SetEnabled(false);  // the ticks come from the test
+  Settle();
+  const auto start = form->Series1->YValues().Values;
+  PaintCounter chart_paints(Widget(*form->Chart1));
+  PaintCounter slider_paints(Widget(*form->TrackBar1));
+  PaintCounter window_paints(Widget(*form));
+  for (int tick = 1; tick <= 5; ++tick) {
+    Tick();
+    EXPECT_EQ(chart_paints.paints, tick - 1) << "the chart is drawn from the loop, after the handler";
+    Settle();
+    EXPECT_EQ(chart_paints.paints, tick);
+    ASSERT_EQ(form->Series1->Count(), 250);
+    for (int i = 0; i < 250; ++i) {
+      ASSERT_EQ(form->Series1->XValue(i), i);
+      ASSERT_EQ(form->Series1->YValue(i), start[static_cast<std::size_t>((i + tick) % 250)]);
+    }
+    EXPECT_TRUE(form->Chart1->BottomAxis().Automatic());
+    EXPECT_EQ(form->Chart1->BottomAxis().Range(), (loopchart::chart::AxisRange{0.0, 249.0}));
+  }
+  EXPECT_EQ(slider_paints.paints, 0);
+  EXPECT_EQ(window_paints.paints, 0);
+}
+
+TEST_F(WindowTest, TheTimerTicksByItselfEvery500Milliseconds) {
+  EXPECT_EQ(form->Timer1->Interval(), 500);
+  const double first = form->Series1->YValue(0);
+  ASSERT_TRUE(WaitUntil([&] { return form->Series1->YValue(0) != first; }, 3000));
+  EXPECT_EQ(form->Series1->Count(), 250);
+}
+
+bool IsSeriesColour(QRgb pixel) {
+  // Antialiased edges blend with the white plot: keep clearly blue pixels.
+  const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+  return b > r + 40 && b > g + 25 && std::abs(r - 68) < 60 && std::abs(g - 102) < 60;
+}
+
+TEST_F(WindowTest, TheChartDrawsTheSeriesInItsColourAlongItsPointsInsideThePlotOnly) {
+  const QSize size(737, 393);
+  const QImage image = loopchart::qt::RenderChartImage(*form->Chart1, size);
+  QImage metrics_image(1, 1, QImage::Format_ARGB32_Premultiplied);
+  QPainter metrics_painter(&metrics_image);
+  loopchart::qt::QtCanvas metrics(metrics_painter);
+  const auto scene = form->Chart1->Scene();
+  const auto geometry = loopchart::chart::LayoutChart(scene, metrics, {737.0, 393.0});
+
+  int inside = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (!IsSeriesColour(image.pixel(x, y))) continue;
+      const PointF p{x + 0.5, y + 0.5};
+      if (geometry.plot.Contains(p)) {
+        ++inside;
+      } else {
+        EXPECT_TRUE(geometry.legend.Contains(p)) << "series colour outside the plot at " << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(inside, 500);
+  for (int i = 0; i < form->Series1->Count(); i += 7) {
+    const PointF p = geometry.ToPixel(form->Series1->XValue(i), form->Series1->YValue(i));
+    EXPECT_TRUE(IsSeriesColour(image.pixel(static_cast<int>(p.x), static_cast<int>(p.y))))
+        << "no dot at point " << i;
+  }
+}
+
+}  // namespace

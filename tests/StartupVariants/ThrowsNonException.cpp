@@ -1,0 +1,3 @@
+#include "ui/MainForm.h"
+
+std::string_view MainFormLayoutText() { throw 42; }
