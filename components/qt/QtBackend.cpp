@@ -57,6 +57,15 @@ class WidgetPeer : public PeerBase {
   QPointer<Widget> widget_;
 };
 
+// The control has received the focus. Its OnEnter runs once the focus change
+// is complete, so a handler that moves the focus on (the chart hands it to the
+// slider) does not race the toolkit's own focus bookkeeping.
+void ReportFocusEntered(QWidget* widget, TControl& control) {
+  QMetaObject::invokeMethod(
+      widget, [&control] { RunHandlersSafely([&] { control.PeerFocusEntered(); }); },
+      Qt::QueuedConnection);
+}
+
 // ---- forms ----
 
 class FormWidget : public QWidget {
@@ -87,6 +96,8 @@ class QtFormPeer : public WidgetPeer<backend::FormPeer, FormWidget> {
 
   // A form appears through Show alone, once its size and settings are in place.
   void SetVisible(bool) override {}
+  // A window is never a stop of its own tab chain.
+  void SetTabStop(bool) override {}
   void SetCaption(std::string_view caption) override { widget_->setWindowTitle(ToQString(caption)); }
   void SetClientSize(int width, int height) override { widget_->resize(width, height); }
   void SetColour(Rgb colour) override {
@@ -143,7 +154,7 @@ class TrackBarWidget : public QSlider {
   }
   void focusInEvent(QFocusEvent* event) override {
     QSlider::focusInEvent(event);
-    RunHandlersSafely([&] { trackbar_.PeerFocusEntered(); });
+    ReportFocusEntered(this, trackbar_);
   }
 
  private:
@@ -230,7 +241,7 @@ class PaintWidget : public QWidget {
   }
   void focusInEvent(QFocusEvent* event) override {
     QWidget::focusInEvent(event);
-    RunHandlersSafely([&] { control_.PeerFocusEntered(); });
+    ReportFocusEntered(this, control_);
   }
 
  private:

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# screenshot.sh <program> <png>: runs the program in its own Xvfb display, saves a screenshot of
+# its window after a few ticks, then closes it as a window manager would.
+set -euo pipefail
+program=$(realpath "$1")
+out=$(realpath -m "$2")
+here=$(dirname "$(realpath "$0")")
+
+if [[ -z ${LOOPCHART_IN_XVFB:-} ]]; then
+  export LOOPCHART_IN_XVFB=1
+  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+
+"$program" &
+pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Form1$' | head -n 1)
+sleep 1.5  # a few ticks of the scrolling
+import -window "$window" "$out"
+/usr/bin/python3 "$here/close-window.py" "$window"  # Debian's python, which has python3-xlib
+rc=0
+wait "$pid" || rc=$?
+echo "screenshot of the window saved to $out; the program ended with exit code $rc"

@@ -1,0 +1,224 @@
+#include <QImage>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <bit>
+
+#include "chart/ChartRender.h"
+#include "chart/qt/ChartImage.h"
+#include "components/qt/QtCanvas.h"
+#include "signal/ZoomStep.h"
+#include "tests/WindowFixture.h"
+
+namespace {
+
+using loopchart::chart::AxisRange;
+
+class ZoomTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    form->Timer1->SetEnabled(false);  // ticks come from the test
+    slider = static_cast<QSlider*>(Widget(*form->TrackBar1));
+    slider->setFocus();
+    Settle();
+  }
+
+  void PressKey(Qt::Key key) {
+    QTest::keyClick(slider, key);
+    Settle();
+  }
+
+  // The bottom axis as the zoom leaves it at `position`: 0 .. 2.49 x position, fixed.
+  void ExpectZoomedTo(int position) {
+    const TChartAxis& axis = form->Chart1->BottomAxis();
+    EXPECT_EQ(form->TrackBar1->Position(), position);
+    EXPECT_FALSE(axis.Automatic());
+    EXPECT_FALSE(axis.AutomaticMinimum());
+    EXPECT_FALSE(axis.AutomaticMaximum());
+    EXPECT_EQ(axis.Minimum(), 0.0);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(axis.Maximum()),
+              std::bit_cast<std::uint64_t>(loopchart::signal::ScaledUpperLimit(position, 249.0)))
+        << axis.Maximum();
+  }
+
+  QImage RenderChart() { return loopchart::qt::RenderChartImage(*form->Chart1, QSize(737, 393)); }
+
+  loopchart::chart::ChartGeometry Geometry() {
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    loopchart::qt::QtCanvas metrics(painter);
+    return loopchart::chart::LayoutChart(form->Chart1->Scene(), metrics, {737.0, 393.0});
+  }
+
+  QSlider* slider = nullptr;
+};
+
+struct KeyCase {
+  const char* name;
+  std::vector<Qt::Key> keys;
+  int position;
+};
+
+class ZoomByKeys : public ZoomTest, public testing::WithParamInterface<KeyCase> {};
+
+TEST_P(ZoomByKeys, MoveTheSliderAsTheToolkitDoesAndScaleTheAxis) {
+  for (const Qt::Key key : GetParam().keys) PressKey(key);
+  ExpectZoomedTo(GetParam().position);
+  EXPECT_FALSE(MainForm::FirstChange);
+  EXPECT_EQ(MainForm::SavedMinimum, 0.0);
+  EXPECT_EQ(MainForm::SavedMaximum, 249.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ZoomByKeys,
+    testing::Values(KeyCase{"Right", {Qt::Key_Right}, 101}, KeyCase{"Left", {Qt::Key_Left}, 99},
+                    KeyCase{"Up", {Qt::Key_Up}, 101}, KeyCase{"Down", {Qt::Key_Down}, 99},
+                    KeyCase{"PageUp", {Qt::Key_PageUp}, 110},
+                    KeyCase{"PageDown", {Qt::Key_PageDown}, 90},
+                    KeyCase{"Home", {Qt::Key_Home}, 1}, KeyCase{"End", {Qt::Key_End}, 200},
+                    KeyCase{"To40", {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown,
+                                     Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown},
+                            40},
+                    KeyCase{"EndAgainStaysAt200", {Qt::Key_End, Qt::Key_End}, 200},
+                    KeyCase{"HomeAgainStaysAt1", {Qt::Key_Home, Qt::Key_Left}, 1},
+                    KeyCase{"BackTo100IsAFixedRange", {Qt::Key_PageUp, Qt::Key_PageDown}, 100}),
+    [](const testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.name); });
+
+TEST_F(ZoomTest, EveryNotificationIsAChangeEventAtThePositionOfThatMoment) {
+  std::vector<int> seen;
+  const TNotifyEvent zoom = form->TrackBar1->OnChange;
+  form->TrackBar1->OnChange = [&](TObject* sender) {
+    seen.push_back(form->TrackBar1->Position());
+    zoom(sender);
+  };
+  QTest::keyPress(slider, Qt::Key_Right);
+  QTest::keyPress(slider, Qt::Key_Right);  // held: a second step
+  QTest::keyRelease(slider, Qt::Key_Right);  // the end of the action
+  EXPECT_EQ(seen, (std::vector<int>{101, 102, 102}));
+}
+
+TEST_F(ZoomTest, AThumbPressedAndReleasedAt100CapturesTheExtentAndLeavesTheAxisAutomatic) {
+  QStyleOptionSlider option;
+  option.initFrom(slider);
+  option.orientation = slider->orientation();
+  option.minimum = slider->minimum();
+  option.maximum = slider->maximum();
+  option.sliderPosition = slider->sliderPosition();
+  option.sliderValue = slider->value();
+  option.tickPosition = slider->tickPosition();
+  option.tickInterval = slider->tickInterval();
+  const QRect handle =
+      slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+  PaintCounter chart_paints(Widget(*form->Chart1));
+  QTest::mousePress(slider, Qt::LeftButton, {}, handle.center());
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, handle.center());
+  Settle();
+
+  EXPECT_EQ(form->TrackBar1->Position(), 100);
+  EXPECT_FALSE(MainForm::FirstChange);
+  EXPECT_EQ(MainForm::SavedMinimum, 0.0);
+  EXPECT_EQ(MainForm::SavedMaximum, 249.0);
+  EXPECT_TRUE(form->Chart1->BottomAxis().Automatic());
+  EXPECT_EQ(form->Chart1->BottomAxis().Range(), (AxisRange{0.0, 249.0}));
+  EXPECT_EQ(chart_paints.paints, 0);
+}
+
+TEST_F(ZoomTest, AnEventAtTheLastAppliedPositionChangesNothing) {
+  for (int i = 0; i < 6; ++i) PressKey(Qt::Key_PageDown);
+  ExpectZoomedTo(40);
+  PaintCounter chart_paints(Widget(*form->Chart1));
+  RunHandlersSafely([&] { form->TrackBar1->PeerNotified(40); });
+  Settle();
+  ExpectZoomedTo(40);
+  EXPECT_EQ(chart_paints.paints, 0);
+  EXPECT_EQ(MainForm::LastPosition, 40);
+}
+
+bool IsSeriesColour(QRgb pixel) {
+  const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+  return b > r + 40 && b > g + 25 && std::abs(r - 68) < 60 && std::abs(g - 102) < 60;
+}
+
+// The leftmost and rightmost columns inside the plot that hold the series' colour.
+std::pair<int, int> SeriesColumns(const QImage& image, const RectF& plot) {
+  int first = -1;
+  int last = -1;
+  for (int x = static_cast<int>(plot.left); x < static_cast<int>(plot.right); ++x) {
+    for (int y = static_cast<int>(plot.top); y < static_cast<int>(plot.bottom); ++y) {
+      if (IsSeriesColour(image.pixel(x, y))) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+    }
+  }
+  return {first, last};
+}
+
+TEST_F(ZoomTest, At200TheLineFillsTheLeftHalfAndTheTicksGoOnUnderIt) {
+  PressKey(Qt::Key_End);
+  const auto geometry = Geometry();
+  const QImage before = RenderChart();
+  const auto [first, last] = SeriesColumns(before, geometry.plot);
+  const double middle = (geometry.plot.left + geometry.plot.right) / 2.0;
+  EXPECT_LT(first, geometry.plot.left + 8);
+  EXPECT_LT(last, middle + 3) << "nothing in the right half of the plot";
+  EXPECT_GT(last, middle - 8);
+
+  Tick();
+  Settle();
+  ExpectZoomedTo(200);
+  EXPECT_NE(RenderChart(), before) << "the samples pass through the fixed window";
+}
+
+TEST_F(ZoomTest, At1ThePlotSpansAboutTwoAndAHalfSamples) {
+  PressKey(Qt::Key_Home);
+  const auto geometry = Geometry();
+  EXPECT_EQ(geometry.bottom.Range(), (AxisRange{0.0, 2.49}));
+  const auto [first, last] = SeriesColumns(RenderChart(), geometry.plot);
+  EXPECT_LT(first, geometry.plot.left + 8);
+  EXPECT_GT(last, geometry.plot.right - 8) << "the line runs on past the right edge";
+  EXPECT_TRUE(geometry.plot.Contains(geometry.ToPixel(2.0, form->Series1->YValue(2))));
+  EXPECT_FALSE(geometry.plot.Contains(geometry.ToPixel(3.0, form->Series1->YValue(3))));
+}
+
+// The chart never keeps the focus: however it gets it, it hands it to the slider.
+class FocusTest : public ZoomTest {};
+
+TEST_F(FocusTest, APressOnTheChartLeavesTheFocusOnTheSliderAndTheNextKeyZooms) {
+  QWidget* chart = Widget(*form->Chart1);
+  QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(300, 200));
+  Settle();
+  EXPECT_EQ(QApplication::focusWidget(), slider);
+  EXPECT_TRUE(form->TrackBar1->Focused());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  Settle();
+  ExpectZoomedTo(101);
+}
+
+TEST_F(FocusTest, TabAndShiftTabFromTheSliderComeBackToTheSlider) {
+  int entered = 0;
+  const TNotifyEvent hand_off = form->Chart1->OnEnter;
+  form->Chart1->OnEnter = [&](TObject* sender) {
+    ++entered;
+    hand_off(sender);
+  };
+  for (const auto modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
+    QTest::keyClick(slider, Qt::Key_Tab, modifier);
+    Settle();
+    EXPECT_EQ(QApplication::focusWidget(), slider);
+  }
+  EXPECT_EQ(entered, 2) << "the chart got the focus each time";
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
+  Settle();
+  ExpectZoomedTo(110);
+}
+
+TEST_F(FocusTest, SetFocusOnTheChartFromCodeIsHandedOnToo) {
+  form->Chart1->SetFocus();
+  Settle();
+  EXPECT_EQ(QApplication::focusWidget(), slider);
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# real-window-test.sh <program>: the built program in a real X11 window under Xvfb, driven
+# like a user: it appears, scrolls, zooms by keys (also after a click on the chart) and
+# closes with exit code 0 when asked the way a window manager asks.
+set -euo pipefail
+program=$(realpath "$1")
+scripts=$(realpath "$(dirname "$0")/../scripts")
+
+if [[ -z ${LOOPCHART_IN_XVFB:-} ]]; then
+  export LOOPCHART_IN_XVFB=1
+  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+
+unset QT_QPA_PLATFORM  # the real X11 platform: real focus and activation
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$program" 2>"$work/stderr" &
+pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Form1$' | head -n 1) || fail "no window Form1"
+xdotool windowfocus --sync "$window"
+
+# The chart's plot inside the window: the chart is at 48,32 and 737x393; the plot lies within.
+plot="640x300+100+80"
+shot() { import -window "$window" "$work/$1.png"; }
+# Pixels of the series colour (red 68, green 102, blue 163) in the plot, and where they are.
+series_pixels() {
+  convert "$work/$1.png" -crop "$plot" +repage -fuzz 12% -fill black -opaque '#4466A3' \
+    -fill white +opaque black "$work/$1-series.png"
+  convert "$work/$1-series.png" -negate -format '%[fx:round(mean*w*h)]' info:
+}
+rightmost_series_column() {
+  convert "$work/$1-series.png" -negate -trim -format '%[fx:page.x+w]' info:
+}
+differing_pixels() {
+  convert "$work/$1.png" -crop "$plot" +repage "$work/$1-plot.png"
+  convert "$work/$2.png" -crop "$plot" +repage "$work/$2-plot.png"
+  compare -metric AE "$work/$1-plot.png" "$work/$2-plot.png" null: 2>&1 | cut -d' ' -f1 || true
+}
+
+sleep 0.3
+shot start
+(( $(series_pixels start) > 500 )) || fail "the series colour is not in the chart"
+sleep 1.1
+shot later
+(( $(differing_pixels start later) > 100 )) || fail "the plot did not change in a second: no scrolling"
+echo "the window shows the series and scrolls"
+
+xdotool key --window "$window" End
+sleep 0.3
+shot at200
+series_pixels at200 >/dev/null
+(( $(rightmost_series_column at200) < 640 / 2 + 30 )) || fail "at 200 the line reaches past the left half"
+xdotool key --window "$window" Home
+sleep 0.3
+shot at1
+series_pixels at1 >/dev/null
+(( $(rightmost_series_column at1) > 640 - 30 )) || fail "at 1 the line does not span the plot"
+echo "End and Home zoom as the slider says"
+
+# A click on the chart, then a key: the chart hands the focus to the slider, so the key zooms.
+xdotool mousemove --window "$window" 400 250 click 1
+sleep 0.3
+xdotool key --window "$window" End
+sleep 0.3
+shot clicked
+series_pixels clicked >/dev/null
+(( $(rightmost_series_column clicked) < 640 / 2 + 30 )) || fail "after a click on the chart the key did not zoom"
+echo "after a click on the chart the next key still zooms"
+
+started=$(date +%s%N)
+/usr/bin/python3 "$scripts/close-window.py" "$window"
+for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$pid" 2>/dev/null && fail "still running 2 seconds after the close request"
+rc=0
+wait "$pid" || rc=$?
+elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
+[[ $rc -eq 0 ]] || fail "exit code $rc"
+echo "closed by the window manager's request in ${elapsed_ms} ms with exit code 0"
+echo "1 passed, 0 failed"
