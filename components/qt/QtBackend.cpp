@@ -17,12 +17,16 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "components/Application.h"
 #include "components/Form.h"
 #include "components/Timer.h"
 #include "components/TrackBar.h"
 #include "components/qt/QtCanvas.h"
+#include "components/qt/TerminationSignals.h"
 
 namespace loopchart::qt {
 namespace {
@@ -281,6 +285,21 @@ QWidget* QtFormPeer::WidgetOfPeer(backend::ControlPeer* peer) {
 
 QWidget* ParentWidget(backend::FormPeer& parent) { return static_cast<QtFormPeer&>(parent).widget(); }
 
+std::string startup_program_name;
+
+// While Qt starts: its diagnostics are held back; a fatal one ends the program
+// with one line on standard error and the exit code the program always has.
+void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtFatalMsg) return;
+  const bool no_display = message.contains("platform plugin") || message.contains("display");
+  std::fprintf(stderr, "%s: %s\n", startup_program_name.c_str(),
+               no_display ? "cannot open a window: no display can be reached "
+                            "(is DISPLAY or WAYLAND_DISPLAY set?)"
+                          : message.toLocal8Bit().constData());
+  std::fflush(stderr);
+  std::_Exit(0);
+}
+
 }  // namespace
 
 QtBackend& QtBackend::Instance() {
@@ -299,7 +318,21 @@ void QtBackend::Initialize(std::string_view title, std::string_view version,
     static int argc = 1;
     static char name[] = "loopchart";
     static char* argv[] = {name, nullptr};
+    // Without a display Qt cannot start and ends the process; say so in one line instead
+    // of its diagnostics and abort.
+    startup_program_name = title;
+    const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
     owned_application_ = new QApplication(argc, argv);
+    qInstallMessageHandler(previous);
+    InstallTerminationSignalHandlers([] {
+      RunHandlersSafely([] {
+        if (TForm* form = Application->MainForm()) {
+          form->Close();
+        } else {
+          Application->Terminate();
+        }
+      });
+    });
   }
   QApplication::setApplicationName(ToQString(title));
   QApplication::setApplicationVersion(ToQString(version));
@@ -349,8 +382,10 @@ void QtBackend::Post(std::function<void()> work) {
 }
 
 void QtBackend::ShowErrorMessage(std::string_view title, std::string_view message) {
-  QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(message), QMessageBox::Ok,
-                  QApplication::activeWindow());
+  // Modal to nothing: the windows stay usable and closable while a report is
+  // open, so a handler that fails on every tick cannot hold the program hostage.
+  QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(message), QMessageBox::Ok);
+  box.setWindowModality(Qt::WindowModal);
   box.exec();
 }
 
