@@ -16,7 +16,12 @@ pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Form1$' | head -n 1)
 sleep 1.5  # a few ticks of the scrolling
 import -window "$window" "$out"
-/usr/bin/python3 "$here/close-window.py" "$window"  # Debian's python, which has python3-xlib
+# Ask the way a window manager does (Debian's python has python3-xlib); ask again while it runs.
+for _ in $(seq 10); do
+  /usr/bin/python3 "$here/close-window.py" "$window" 2>/dev/null || true
+  for _ in $(seq 20); do kill -0 "$pid" 2>/dev/null || break 2; sleep 0.05; done
+done
+kill -0 "$pid" 2>/dev/null && kill "$pid"
 rc=0
 wait "$pid" || rc=$?
 echo "screenshot of the window saved to $out; the program ended with exit code $rc"

@@ -47,7 +47,8 @@ done
 "$failing" 2>/dev/null &
 pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Form1$' | head -n 1) || fail "no window"
-timeout 10 xdotool search --sync --name '^loopchart$' >/dev/null || fail "no report of the failing tick"
+timeout 10 xdotool search --sync --onlyvisible --name '^loopchart$' >/dev/null ||
+  fail "no report of the failing tick"
 sleep 2  # four more failing ticks
 reports=$(xdotool search --onlyvisible --name '^loopchart$' | wc -l)
 [[ $reports -eq 1 ]] || fail "$reports reports open at once"
