@@ -1,6 +1,8 @@
 #include "components/Control.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "components/Exception.h"
 
@@ -8,6 +10,18 @@ using loopchart::backend::Backend;
 using loopchart::backend::ControlPeer;
 using loopchart::backend::FormPeer;
 using loopchart::backend::PaintControlPeer;
+
+namespace {
+
+// Edge arithmetic in 64 bits, brought back into int's range: bounds at the ends of
+// int's range (a layout may give them) saturate instead of overflowing.
+int EdgeDistance(std::int64_t from, std::int64_t minus, std::int64_t and_minus) {
+  return static_cast<int>(std::clamp<std::int64_t>(from - minus - and_minus,
+                                                   std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+
+}  // namespace
 
 TControl::TControl(TComponent* owner) : TComponent(owner) {}
 
@@ -58,8 +72,8 @@ void TControl::SetAnchors(TAnchors anchors) {
 
 void TControl::RecordAnchorDistances() {
   if (parent_ == nullptr || IsLoading()) return;
-  right_distance_ = parent_->ClientWidth() - (left_ + width_);
-  bottom_distance_ = parent_->ClientHeight() - (top_ + height_);
+  right_distance_ = EdgeDistance(parent_->ClientWidth(), left_, width_);
+  bottom_distance_ = EdgeDistance(parent_->ClientHeight(), top_, height_);
 }
 
 void TControl::Loaded() { RecordAnchorDistances(); }
@@ -74,16 +88,16 @@ void TControl::ParentResized() {
   int height = height_;
   if (anchors_.Contains(akRight)) {
     if (anchors_.Contains(akLeft)) {
-      width = std::max(0, parent_width - right_distance_ - left_);
+      width = std::max(0, EdgeDistance(parent_width, right_distance_, left_));
     } else {
-      left = parent_width - right_distance_ - width_;
+      left = EdgeDistance(parent_width, right_distance_, width_);
     }
   }
   if (anchors_.Contains(akBottom)) {
     if (anchors_.Contains(akTop)) {
-      height = std::max(0, parent_height - bottom_distance_ - top_);
+      height = std::max(0, EdgeDistance(parent_height, bottom_distance_, top_));
     } else {
-      top = parent_height - bottom_distance_ - height_;
+      top = EdgeDistance(parent_height, bottom_distance_, height_);
     }
   }
   anchoring_ = true;

@@ -61,9 +61,12 @@ Rgb TForm::ResolvedColour(TColor colour) const {
 FontSpec TForm::ResolvedFont() const {
   // Height < 0 is the character height in pixels at PixelsPerInch; the logical
   // pixels of the backend are at 96 per inch.
+  // Computed in double and clamped, so no stored height or resolution can overflow.
+  constexpr double kLargestFont = 1000.0;
   const double scale = pixels_per_inch_ > 0 ? 96.0 / pixels_per_inch_ : 1.0;
-  const int pixels = static_cast<int>(std::lround(std::abs(font_.Height) * scale));
-  return {font_.Name, std::max(1, pixels), font_.Style.Bold};
+  const double pixels = std::fabs(static_cast<double>(font_.Height)) * scale;
+  return {font_.Name, static_cast<int>(std::lround(std::clamp(pixels, 1.0, kLargestFont))),
+          font_.Style.Bold};
 }
 
 void TForm::CreateWindowPeers() {

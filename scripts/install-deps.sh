@@ -6,7 +6,8 @@ what=${1:-build}
 
 build=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
 test=(libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick x11-utils dbus dbus-x11
-      desktop-file-utils appstream dpkg-dev file librsvg2-bin python3-xlib)
+      desktop-file-utils appstream dpkg-dev file librsvg2-bin python3-xlib
+      clang libclang-rt-14-dev valgrind clang-format)
 bench=(libbenchmark-dev)
 display=(xvfb xauth imagemagick x11-utils xdotool dbus python3-xlib)
 

@@ -58,6 +58,7 @@ struct KeyCase {
   const char* name;
   std::vector<Qt::Key> keys;
   int position;
+  friend void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ZoomByKeys : public ZoomTest, public testing::WithParamInterface<KeyCase> {};
