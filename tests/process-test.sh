@@ -4,6 +4,8 @@
 # says so in one line; a handler failing on every tick shows one report at a time and the
 # window still closes.
 set -euo pipefail
+# True while the process runs: an ended child that the shell has not reaped yet counts as ended.
+running() { [[ -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) != Z ]]; }
 program=$(realpath "$1")
 failing=$(realpath "$2")
 scripts=$(realpath "$(dirname "$0")/../scripts")
@@ -28,8 +30,8 @@ unset QT_QPA_PLATFORM
 # Waits up to 2 s for the process to end; its exit code must be 0.
 expect_exit_0() {
   local pid=$1 what=$2 rc=0
-  for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$pid" 2>/dev/null && { kill -9 "$pid"; fail "$what: still running after 2 s"; }
+  for _ in $(seq 40); do running "$pid" || break; sleep 0.05; done
+  running "$pid" && { kill -9 "$pid"; fail "$what: still running after 2 s"; }
   wait "$pid" || rc=$?
   [[ $rc -eq 0 ]] || fail "$what: exit code $rc"
   echo "$what: closed with exit code 0"

@@ -3,6 +3,8 @@
 # like a user: it appears, scrolls, zooms by keys (also after a click on the chart) and
 # closes with exit code 0 when asked the way a window manager asks.
 set -euo pipefail
+# True while the process runs: an ended child that the shell has not reaped yet counts as ended.
+running() { [[ -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) != Z ]]; }
 program=$(realpath "$1")
 scripts=$(realpath "$(dirname "$0")/../scripts")
 
@@ -71,8 +73,8 @@ echo "after a click on the chart the next key still zooms"
 
 started=$(date +%s%N)
 /usr/bin/python3 "$scripts/close-window.py" "$window"
-for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$pid" 2>/dev/null && fail "still running 2 seconds after the close request"
+for _ in $(seq 40); do running "$pid" || break; sleep 0.05; done
+running "$pid" && fail "still running 2 seconds after the close request"
 rc=0
 wait "$pid" || rc=$?
 elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
