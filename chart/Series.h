@@ -72,8 +72,16 @@ class TChartSeries : public TComponent, public loopchart::signal::SeriesModel {
 };
 
 enum class TSeriesPointerStyle {
-  psRectangle, psCircle, psTriangle, psDownTriangle, psCross, psDiagCross, psStar,
-  psDiamond, psSmallDot, psNothing
+  psRectangle,
+  psCircle,
+  psTriangle,
+  psDownTriangle,
+  psCross,
+  psDiagCross,
+  psStar,
+  psDiamond,
+  psSmallDot,
+  psNothing
 };
 
 struct TSeriesPointer {

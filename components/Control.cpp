@@ -16,9 +16,8 @@ namespace {
 // Edge arithmetic in 64 bits, brought back into int's range: bounds at the ends of
 // int's range (a layout may give them) saturate instead of overflowing.
 int EdgeDistance(std::int64_t from, std::int64_t minus, std::int64_t and_minus) {
-  return static_cast<int>(std::clamp<std::int64_t>(from - minus - and_minus,
-                                                   std::numeric_limits<int>::min(),
-                                                   std::numeric_limits<int>::max()));
+  return static_cast<int>(std::clamp<std::int64_t>(
+      from - minus - and_minus, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace

@@ -53,9 +53,8 @@ void TForm::SetFont(const TFont& font) {
 }
 
 Rgb TForm::ResolvedColour(TColor colour) const {
-  return ColorToRgb(colour, [](SystemColorIndex index) {
-    return PlatformBackend().SystemColour(index);
-  });
+  return ColorToRgb(colour,
+                    [](SystemColorIndex index) { return PlatformBackend().SystemColour(index); });
 }
 
 FontSpec TForm::ResolvedFont() const {
@@ -88,8 +87,9 @@ std::vector<TControl*> TForm::TabChain() const {
   for (TControl* child : Controls()) {
     if (child->TabStop() && child->Visible()) chain.push_back(child);
   }
-  std::stable_sort(chain.begin(), chain.end(),
-                   [](const TControl* a, const TControl* b) { return a->TabOrder() < b->TabOrder(); });
+  std::stable_sort(chain.begin(), chain.end(), [](const TControl* a, const TControl* b) {
+    return a->TabOrder() < b->TabOrder();
+  });
   return chain;
 }
 

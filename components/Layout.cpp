@@ -45,8 +45,7 @@ class Parser {
 
  private:
   [[noreturn]] void Fail(const std::string& reason) const {
-    const std::string where =
-        objects_.empty() ? std::string() : ", object " + objects_.back();
+    const std::string where = objects_.empty() ? std::string() : ", object " + objects_.back();
     throw ELayoutError("Layout line " + std::to_string(line_) + where + ": " + reason);
   }
 
@@ -256,7 +255,9 @@ class Parser {
       const char c = text_[pos_++];
       if (c == '>') break;
       const int digit = HexDigit(c);
-      if (digit < 0) Fail("expected a hexadecimal digit or \">\" in binary data, found " + Quoted(std::string(1, c)));
+      if (digit < 0)
+        Fail("expected a hexadecimal digit or \">\" in binary data, found " +
+             Quoted(std::string(1, c)));
       if (high < 0) {
         high = digit;
       } else {

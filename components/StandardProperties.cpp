@@ -22,11 +22,16 @@ TAnchors AnchorsFrom(const LayoutValue& value) {
 TFontStyles FontStylesFrom(const LayoutValue& value) {
   TFontStyles styles;
   for (const std::string& name : Set(value)) {
-    if (name == "fsBold") styles.Bold = true;
-    else if (name == "fsItalic") styles.Italic = true;
-    else if (name == "fsUnderline") styles.Underline = true;
-    else if (name == "fsStrikeOut") styles.StrikeOut = true;
-    else throw ELayoutError("unknown font style " + name);
+    if (name == "fsBold")
+      styles.Bold = true;
+    else if (name == "fsItalic")
+      styles.Italic = true;
+    else if (name == "fsUnderline")
+      styles.Underline = true;
+    else if (name == "fsStrikeOut")
+      styles.StrikeOut = true;
+    else
+      throw ELayoutError("unknown font style " + name);
   }
   return styles;
 }
@@ -77,9 +82,8 @@ const LayoutPropertyTable& TControl::LayoutProperties() {
 const LayoutPropertyTable& TForm::LayoutProperties() {
   static const LayoutPropertyTable table = [] {
     LayoutPropertyTable t(&TControl::LayoutProperties());
-    t.Add<TForm>("Caption", [](TForm& f, const LayoutValue& v, LayoutContext&) {
-       f.SetCaption(String(v));
-     })
+    t.Add<TForm>("Caption",
+                 [](TForm& f, const LayoutValue& v, LayoutContext&) { f.SetCaption(String(v)); })
         .Add<TForm>("ClientWidth", Setting(&TForm::SetClientWidth, Integer))
         .Add<TForm>("ClientHeight", Setting(&TForm::SetClientHeight, Integer))
         .Add<TForm>("Color", Setting(&TForm::SetColor, layout::Color))
@@ -132,16 +136,16 @@ const LayoutPropertyTable& TTrackBar::LayoutProperties() {
                                                        {"tsAuto", TTickStyle::tsAuto},
                                                        {"tsManual", TTickStyle::tsManual}});
                                              }))
-        .Add<TTrackBar>("PositionToolTip",
-                        Setting(&TTrackBar::SetPositionToolTip,
-                                [](const LayoutValue& v) {
-                                  return Enum<TPositionToolTip>(
-                                      v, {{"ptNone", TPositionToolTip::ptNone},
-                                          {"ptTop", TPositionToolTip::ptTop},
-                                          {"ptLeft", TPositionToolTip::ptLeft},
-                                          {"ptBottom", TPositionToolTip::ptBottom},
-                                          {"ptRight", TPositionToolTip::ptRight}});
-                                }))
+        .Add<TTrackBar>("PositionToolTip", Setting(&TTrackBar::SetPositionToolTip,
+                                                   [](const LayoutValue& v) {
+                                                     return Enum<TPositionToolTip>(
+                                                         v,
+                                                         {{"ptNone", TPositionToolTip::ptNone},
+                                                          {"ptTop", TPositionToolTip::ptTop},
+                                                          {"ptLeft", TPositionToolTip::ptLeft},
+                                                          {"ptBottom", TPositionToolTip::ptBottom},
+                                                          {"ptRight", TPositionToolTip::ptRight}});
+                                                   }))
         .Add<TTrackBar>("OnChange", [](TTrackBar& c, const LayoutValue& v, LayoutContext& context) {
           c.OnChange = context.Handler(Identifier(v));
         });

@@ -108,13 +108,14 @@ bool Sane(const Bounds& b) {
 void CheckLoadedWindow(TForm1& form) {
   Require(form.TrackBar1 && form.Chart1 && form.Series1 && form.Timer1,
           "loaded with a published member left empty");
-  const std::pair<const TComponent*, std::string_view> members[] = {
-      {form.TrackBar1, "TrackBar1"}, {form.Chart1, "Chart1"}, {form.Series1, "Series1"},
-      {form.Timer1, "Timer1"}};
+  const std::pair<const TComponent*, std::string_view> members[] = {{form.TrackBar1, "TrackBar1"},
+                                                                    {form.Chart1, "Chart1"},
+                                                                    {form.Series1, "Series1"},
+                                                                    {form.Timer1, "Timer1"}};
   for (const auto& [member, name] : members) {
-    Require(member->Name() == name && member->Owner() == &form &&
-                form.FindComponent(name) == member,
-            "the published member " + std::string(name) + " is not the form's component of that name");
+    Require(
+        member->Name() == name && member->Owner() == &form && form.FindComponent(name) == member,
+        "the published member " + std::string(name) + " is not the form's component of that name");
   }
   Require(form.Series1->ParentChart() != nullptr &&
               form.Series1->ParentChart()->SeriesIndex(form.Series1) >= 0,
@@ -138,8 +139,8 @@ void CheckResizing(TForm1& form) {
   const int height = form.ClientHeight();
   std::vector<Bounds> loaded;
   for (const TControl* control : form.Controls()) loaded.push_back(BoundsOf(*control));
-  const std::pair<int, int> sizes[] = {{0, 0}, {INT_MAX, INT_MAX}, {1, INT_MAX}, {INT_MAX, 1},
-                                       {width / 2, height / 2}, {width, height}};
+  const std::pair<int, int> sizes[] = {{0, 0},       {INT_MAX, INT_MAX},      {1, INT_MAX},
+                                       {INT_MAX, 1}, {width / 2, height / 2}, {width, height}};
   for (const auto& [w, h] : sizes) {
     form.PeerClientResized(w, h);
     for (const TControl* control : form.Controls()) {
@@ -175,7 +176,8 @@ void CheckScrolling(TForm1& form) {
     Require(after.size() == before.size(), "a scroll step changed the point count");
     if (!rotates) continue;
     for (std::size_t i = 0; i < after.size(); ++i) {
-      Require(after[i] == before[(i + 1) % before.size()], "a scroll step is not a rotation by one");
+      Require(after[i] == before[(i + 1) % before.size()],
+              "a scroll step is not a rotation by one");
       Require(series.XValue(static_cast<int>(i)) == static_cast<double>(i),
               "a scroll step left X unnumbered");
     }
@@ -188,7 +190,8 @@ void CheckScrolling(TForm1& form) {
 
 void CheckZooming(TForm1& form) {
   TTrackBar& slider = *form.TrackBar1;
-  const int positions[] = {slider.Position(), slider.Min(), slider.Max(), 1, 200, 40, INT_MIN, INT_MAX};
+  const int positions[] = {slider.Position(), slider.Min(), slider.Max(), 1, 200, 40,
+                           INT_MIN,           INT_MAX};
   for (const int position : positions) {
     AsFromTheLoop([&] { slider.PeerNotified(position); });
     Require(slider.Min() <= slider.Position() && slider.Position() <= slider.Max(),
@@ -197,7 +200,8 @@ void CheckZooming(TForm1& form) {
     const std::int32_t last = MainForm::LastPosition;
     AsFromTheLoop([&] { form.TrackBar1Change(&slider); });
     if (slider.Position() == last) continue;
-    const double upper = loopchart::signal::ScaledUpperLimit(slider.Position(), MainForm::SavedMaximum);
+    const double upper =
+        loopchart::signal::ScaledUpperLimit(slider.Position(), MainForm::SavedMaximum);
     const TChartAxis& axis = form.Chart1->BottomAxis();
     Require(axis.Minimum() == std::min(MainForm::SavedMinimum, upper) &&
                 axis.Maximum() == std::max(MainForm::SavedMinimum, upper),
@@ -210,7 +214,8 @@ void CheckDrawing(TForm1& form) {
     auto* chart = dynamic_cast<TChart*>(form.Components(i));
     if (chart == nullptr) continue;
     CheckingCanvas canvas;
-    chart->PeerPaint(canvas, {static_cast<double>(chart->Width()), static_cast<double>(chart->Height())});
+    chart->PeerPaint(canvas,
+                     {static_cast<double>(chart->Width()), static_cast<double>(chart->Height())});
   }
 }
 
@@ -229,10 +234,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     form.LoadStoredLayout();
   } catch (const ELayoutError& e) {
-    Require(e.Message().rfind("Layout line ", 0) == 0, "an ELayoutError without its line: " + e.Message());
+    Require(e.Message().rfind("Layout line ", 0) == 0,
+            "an ELayoutError without its line: " + e.Message());
     const long line = std::strtol(e.Message().c_str() + 12, nullptr, 10);
     const long lines = 1 + std::count(text.begin(), text.end(), '\n');
-    Require(1 <= line && line <= lines, "an ELayoutError names a line the text does not have: " + e.Message());
+    Require(1 <= line && line <= lines,
+            "an ELayoutError names a line the text does not have: " + e.Message());
     if (std::getenv("LOOPCHART_FUZZ_VERBOSE") != nullptr) std::fprintf(stderr, "%s\n", e.what());
     return 0;
   } catch (const Exception& e) {

@@ -9,24 +9,26 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?usage: $0 BUILD_DIR}
-binary="$build/tests/window_tests"
-[[ -x $binary ]] || { echo "no $binary: build the tests first" >&2; exit 2; }
-
-# Every test runs: those that wait on real time (the 500 ms clock, the 20 ms clock under two
-# message boxes) finish well inside their deadlines under valgrind. Should one not on a slower
-# machine, leave it out here, e.g.
-#   GTEST_FILTER=-WindowTest.AFailingHandlerIsReportedOneBoxAtATimeWhileTheLoopGoesOn
 filter=${GTEST_FILTER:-*}
 
-log=$(mktemp "${TMPDIR:-/tmp}/loopchart-valgrind.XXXXXX.log")
-echo "valgrind log: $log"
+# Every widget test runs: those that wait on real time (the 500 ms clock, the 20 ms clock under
+# a message box) finish well inside their deadlines under valgrind. Should one not on a slower
+# machine, leave it out with GTEST_FILTER=-Suite.Name.
 status=0
-QT_QPA_PLATFORM=offscreen valgrind --tool=memcheck --error-exitcode=1 \
-  --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
-  --suppressions=tests/valgrind.supp --gen-suppressions=all --num-callers=40 \
-  --log-file="$log" "$binary" --gtest_filter="$filter" || status=$?
-grep -E "ERROR SUMMARY|definitely lost|indirectly lost|possibly lost" "$log" || true
-if ((status != 0)); then
-  echo "FAILED: valgrind or a test reported a fault (exit $status); see $log" >&2
-fi
+for name in window_tests zoom_tests fault_tests; do
+  binary="$build/tests/$name"
+  [[ -x $binary ]] || { echo "no $binary: build the tests first" >&2; exit 2; }
+  log=$(mktemp "${TMPDIR:-/tmp}/loopchart-valgrind-$name.XXXXXX.log")
+  echo "== $name under valgrind memcheck (log: $log)"
+  rc=0
+  QT_QPA_PLATFORM=offscreen valgrind --tool=memcheck --error-exitcode=1 \
+    --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
+    --suppressions=tests/valgrind.supp --gen-suppressions=all --num-callers=40 \
+    --log-file="$log" "$binary" --gtest_filter="$filter" --gtest_brief=1 || rc=$?
+  grep -E "ERROR SUMMARY|definitely lost" "$log" || true
+  if ((rc != 0)); then
+    echo "FAILED: valgrind or a test of $name reported a fault (exit $rc); see $log" >&2
+    status=1
+  fi
+done
 exit "$status"

@@ -46,9 +46,7 @@ std::string_view SeriesModel::Label(int index) const {
   return labels_.empty() ? std::string_view{} : labels_[static_cast<std::size_t>(index)];
 }
 
-bool SeriesModel::HasOwnColour(int index) const {
-  return OwnColour(index) != kSeriesOwnColour;
-}
+bool SeriesModel::HasOwnColour(int index) const { return OwnColour(index) != kSeriesOwnColour; }
 
 std::int32_t SeriesModel::OwnColour(int index) const {
   CheckIndex(index, "Colour");
@@ -65,8 +63,8 @@ int SeriesModel::AddXY(double x, double y, std::string_view label, std::int32_t 
   if (XValues_.Order == ValueOrder::Ascending) {
     at = static_cast<std::size_t>(std::upper_bound(xs.begin(), xs.end(), x) - xs.begin());
   } else if (XValues_.Order == ValueOrder::Descending) {
-    at = static_cast<std::size_t>(
-        std::upper_bound(xs.begin(), xs.end(), x, std::greater<>()) - xs.begin());
+    at = static_cast<std::size_t>(std::upper_bound(xs.begin(), xs.end(), x, std::greater<>()) -
+                                  xs.begin());
   }
   const auto offset = static_cast<std::ptrdiff_t>(at);
   if (!label.empty() && labels_.empty()) labels_.resize(xs.size());
@@ -82,8 +80,8 @@ int SeriesModel::AddXY(double x, double y, std::string_view label, std::int32_t 
 void SeriesModel::Delete(int start, int quantity, bool remove_gap) {
   if (start < 0 || quantity < 0 || quantity > Count() - start) {
     throw std::out_of_range("Delete: cannot remove " + std::to_string(quantity) +
-                            " points from index " + std::to_string(start) +
-                            "; the series has " + std::to_string(Count()) + " points");
+                            " points from index " + std::to_string(start) + "; the series has " +
+                            std::to_string(Count()) + " points");
   }
   EraseRange(XValues_.Values, start, quantity);
   EraseRange(YValues_.Values, start, quantity);

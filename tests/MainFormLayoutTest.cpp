@@ -167,7 +167,8 @@ std::vector<MalformedLayout> MalformedLayouts() {
       {"UnclosedString", Replaced(good, "\"Form1\"", "\"Form1"), "the string is not closed"},
       {"OtherFormClass", Replaced(good, "Form1: TForm1", "Form1: TForm2"),
        "object Form1: the layout describes a TForm2, expected TForm1"},
-      {"UnknownClass", Replaced(good, "TTimer {", "TClock {"), "object Timer1: unknown class TClock"},
+      {"UnknownClass", Replaced(good, "TTimer {", "TClock {"),
+       "object Timer1: unknown class TClock"},
       {"UnknownProperty", Replaced(good, "Caption =", "Colour = clRed\n  Caption ="),
        "object Form1: unknown property Colour of TForm1"},
       {"UnknownNestedProperty", Replaced(good, "Marks.DrawEvery", "Marks.DrawOften"),
@@ -215,7 +216,9 @@ TEST(MainFormLayout, EachMalformedLayoutIsAnExceptionNamingLineObjectAndReason) 
 TEST(MainFormLayout, ErrorsNameTheLineTheyAreOn) {
   const std::string good(MainFormLayoutText());
   TForm1WithLayout form(Replaced(good, "    Max = 200", "    Max = \"200\""));
-  const auto line = 1 + std::count(good.begin(), good.begin() + static_cast<long>(good.find("    Max = 200")), '\n');
+  const auto line =
+      1 +
+      std::count(good.begin(), good.begin() + static_cast<long>(good.find("    Max = 200")), '\n');
   try {
     form.LoadStoredLayout();
     FAIL() << "accepted";

@@ -28,7 +28,8 @@ TEST_F(WindowTest, OpensAt852By524WithItsControlsWhereTheLayoutPutsThem) {
   EXPECT_EQ(Widget(*form->Chart1)->focusPolicy(), Qt::StrongFocus);
   EXPECT_EQ(slider->nextInFocusChain(), Widget(*form->Chart1)) << "tab order: slider, then chart";
   EXPECT_EQ(window->font().pixelSize(), 11);
-  EXPECT_EQ(window->palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+  EXPECT_EQ(window->palette().color(QPalette::Window),
+            QApplication::palette().color(QPalette::Button));
 }
 
 TEST_F(WindowTest, ResizingStretchesTheChartAndWidensTheSliderAtItsDistanceFromTheBottom) {
@@ -59,7 +60,8 @@ TEST_F(WindowTest, EachTickRotatesTheSeriesAndRepaintsTheChartOnceAndNothingElse
   PaintCounter window_paints(Widget(*form));
   for (int tick = 1; tick <= 5; ++tick) {
     Tick();
-    EXPECT_EQ(chart_paints.paints, tick - 1) << "the chart is drawn from the loop, after the handler";
+    EXPECT_EQ(chart_paints.paints, tick - 1)
+        << "the chart is drawn from the loop, after the handler";
     Settle();
     EXPECT_EQ(chart_paints.paints, tick);
     ASSERT_EQ(form->Series1->Count(), 250);
@@ -104,7 +106,8 @@ TEST_F(WindowTest, TheChartDrawsTheSeriesInItsColourAlongItsPointsInsideThePlotO
       if (geometry.plot.Contains(p)) {
         ++inside;
       } else {
-        EXPECT_TRUE(geometry.legend.Contains(p)) << "series colour outside the plot at " << x << "," << y;
+        EXPECT_TRUE(geometry.legend.Contains(p))
+            << "series colour outside the plot at " << x << "," << y;
       }
     }
   }

@@ -71,9 +71,10 @@ TEST_F(WindowTest, ADayOfTicksLeavesNoTraceButTheZoom) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
   const long resident_at_end = ResidentBytes();
   const long growth = resident_at_end - resident_at_start;
-  std::printf("soak: %d ticks in %.1f s; resident %ld KiB at tick %d, %ld KiB at the end (%+ld KiB)\n",
-              kTicksPerDay, seconds, resident_at_start / 1024, kMeasureFromTick,
-              resident_at_end / 1024, growth / 1024);
+  std::printf(
+      "soak: %d ticks in %.1f s; resident %ld KiB at tick %d, %ld KiB at the end (%+ld KiB)\n",
+      kTicksPerDay, seconds, resident_at_start / 1024, kMeasureFromTick, resident_at_end / 1024,
+      growth / 1024);
   EXPECT_LT(growth, kMaxGrowthBytes);
   EXPECT_GE(form->Chart1->FramesPainted(), kTicksPerDay) << "every tick drawn";
   EXPECT_EQ(Application->ReportsShown(), 0) << "no tick or zoom step may fail";

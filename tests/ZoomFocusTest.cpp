@@ -76,10 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(KeyCase{"Right", {Qt::Key_Right}, 101}, KeyCase{"Left", {Qt::Key_Left}, 99},
                     KeyCase{"Up", {Qt::Key_Up}, 101}, KeyCase{"Down", {Qt::Key_Down}, 99},
                     KeyCase{"PageUp", {Qt::Key_PageUp}, 110},
-                    KeyCase{"PageDown", {Qt::Key_PageDown}, 90},
-                    KeyCase{"Home", {Qt::Key_Home}, 1}, KeyCase{"End", {Qt::Key_End}, 200},
-                    KeyCase{"To40", {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown,
-                                     Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown},
+                    KeyCase{"PageDown", {Qt::Key_PageDown}, 90}, KeyCase{"Home", {Qt::Key_Home}, 1},
+                    KeyCase{"End", {Qt::Key_End}, 200},
+                    KeyCase{"To40",
+                            {Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown, Qt::Key_PageDown,
+                             Qt::Key_PageDown, Qt::Key_PageDown},
                             40},
                     KeyCase{"EndAgainStaysAt200", {Qt::Key_End, Qt::Key_End}, 200},
                     KeyCase{"HomeAgainStaysAt1", {Qt::Key_Home, Qt::Key_Left}, 1},
@@ -94,7 +95,7 @@ TEST_F(ZoomTest, EveryNotificationIsAChangeEventAtThePositionOfThatMoment) {
     zoom(sender);
   };
   QTest::keyPress(slider, Qt::Key_Right);
-  QTest::keyPress(slider, Qt::Key_Right);  // held: a second step
+  QTest::keyPress(slider, Qt::Key_Right);    // held: a second step
   QTest::keyRelease(slider, Qt::Key_Right);  // the end of the action
   EXPECT_EQ(seen, (std::vector<int>{101, 102, 102}));
 }

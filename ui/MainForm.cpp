@@ -15,22 +15,22 @@ double SavedMaximum = 0.0;
 std::string_view TForm1::StoredLayout() const { return MainFormLayoutText(); }
 
 const LayoutPublishedMembers* TForm1::PublishedMembers() const {
-  static const LayoutPublishedMembers members = LayoutPublishedMembers()
-      .Field("TrackBar1", &TForm1::TrackBar1)
-      .Field("Chart1", &TForm1::Chart1)
-      .Field("Series1", &TForm1::Series1)
-      .Field("Timer1", &TForm1::Timer1)
-      .Method("TrackBar1Change", &TForm1::TrackBar1Change)
-      .Method("Chart1Enter", &TForm1::Chart1Enter)
-      .Method("Timer1Timer", &TForm1::Timer1Timer);
+  static const LayoutPublishedMembers members =
+      LayoutPublishedMembers()
+          .Field("TrackBar1", &TForm1::TrackBar1)
+          .Field("Chart1", &TForm1::Chart1)
+          .Field("Series1", &TForm1::Series1)
+          .Field("Timer1", &TForm1::Timer1)
+          .Method("TrackBar1Change", &TForm1::TrackBar1Change)
+          .Method("Chart1Enter", &TForm1::Chart1Enter)
+          .Method("Timer1Timer", &TForm1::Timer1Timer);
   return &members;
 }
 
 void TForm1::TrackBar1Change(TObject* /*Sender*/) {
-  loopchart::signal::ApplyZoomStep(
-      {MainForm::FirstChange, MainForm::LastPosition, MainForm::SavedMinimum,
-       MainForm::SavedMaximum},
-      TrackBar1->Position(), Chart1->BottomAxis());
+  loopchart::signal::ApplyZoomStep({MainForm::FirstChange, MainForm::LastPosition,
+                                    MainForm::SavedMinimum, MainForm::SavedMaximum},
+                                   TrackBar1->Position(), Chart1->BottomAxis());
 }
 
 void TForm1::Chart1Enter(TObject* /*Sender*/) { TrackBar1->SetFocus(); }

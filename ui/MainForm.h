@@ -42,10 +42,10 @@ extern TForm1* Form1;
 namespace MainForm {
 // The zoom: whether the axis's automatic extent is still to be captured, the
 // slider position last applied to the axis, and the captured extent.
-extern bool FirstChange;          // initially true
+extern bool FirstChange;           // initially true
 extern std::int32_t LastPosition;  // initially 100, the slider's starting position
-extern double SavedMinimum;       // initially 0
-extern double SavedMaximum;       // initially 0
+extern double SavedMinimum;        // initially 0
+extern double SavedMaximum;        // initially 0
 }  // namespace MainForm
 
 // The stored layout of TForm1; the program's build embeds it.

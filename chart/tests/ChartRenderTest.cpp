@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -835,6 +837,233 @@ TEST(AnySize, ALargeCanvasGetsDenserButCappedTicks) {
   EXPECT_LT(large.left_step, small.left_step);
   EXPECT_GT(large.bottom_ticks.size(), small.bottom_ticks.size());
   EXPECT_LE(large.bottom_ticks.size(), 500u);
+}
+
+// --- Frame after frame ---------------------------------------------------------
+
+// A RecordingCanvas that keeps layers as a window's canvas does: it records a
+// layer's calls when it draws it and, while the key, the parts and its
+// MeasureKey stay the same, records the kept calls again without drawing.
+class KeepingCanvas : public RecordingCanvas {
+ public:
+  int layers_drawn = 0;
+  int measured = 0;  // TextExtent calls
+  std::uint64_t measure_key = 0;
+
+  void DrawLayer(std::string_view key, std::span<const RectF> parts, CanvasDrawing draw) override {
+    if (has_layer_ && key == key_ &&
+        std::equal(parts.begin(), parts.end(), parts_.begin(), parts_.end())) {
+      calls.insert(calls.end(), kept_.begin(), kept_.end());
+      return;
+    }
+    const std::size_t start = calls.size();
+    draw(*this);
+    kept_.assign(calls.begin() + static_cast<std::ptrdiff_t>(start), calls.end());
+    key_ = key;
+    parts_.assign(parts.begin(), parts.end());
+    has_layer_ = true;
+    ++layers_drawn;
+  }
+  SizeF TextExtent(std::string_view text) override {
+    ++measured;
+    return RecordingCanvas::TextExtent(text);
+  }
+  std::uint64_t MeasureKey() const override { return measure_key; }
+
+ private:
+  bool has_layer_ = false;
+  std::string key_;
+  std::vector<RectF> parts_;
+  std::vector<Call> kept_;
+};
+
+bool SameCall(const Call& a, const Call& b) {
+  return a.kind == b.kind && a.rect == b.rect && a.from == b.from && a.to == b.to &&
+         a.points == b.points && a.colour == b.colour && a.width == b.width && a.text == b.text &&
+         a.h == b.h && a.v == b.v && a.clip == b.clip;
+}
+
+// What shows on the canvas: every call but the font settings.
+std::vector<const Call*> Drawing(const RecordingCanvas& canvas) {
+  std::vector<const Call*> drawing;
+  for (const Call& call : canvas.calls) {
+    if (call.kind != Kind::SetFont) drawing.push_back(&call);
+  }
+  return drawing;
+}
+
+// The stored signal's values, owned, so that ticks can rotate them.
+struct Frame {
+  Signal signal;
+  ChartScene scene;
+  SizeF size{737.0, 393.0};
+  std::uint64_t measure_key = 0;
+  Frame() : scene(MakeScene()) { scene.series = {MakeSeries(signal)}; }
+  void Tick() { std::rotate(signal.y.begin(), signal.y.begin() + 1, signal.y.end()); }
+};
+
+struct FrameStep {
+  const char* name;
+  void (*change)(Frame&);
+  bool backdrop_again;  // the layout and the backdrop must be done again
+};
+
+const FrameStep kFrameSteps[] = {
+    {"First", [](Frame&) {}, true},
+    {"Tick", [](Frame& f) { f.Tick(); }, false},
+    {"AnotherTick", [](Frame& f) { f.Tick(); }, false},
+    {"Zoom",
+     [](Frame& f) {
+       f.scene.bottom = {0.0, 498.0};
+     },
+     true},
+    {"TickWhileZoomed", [](Frame& f) { f.Tick(); }, false},
+    {"Resize",
+     [](Frame& f) {
+       f.size = {800.0, 450.0};
+     },
+     true},
+    {"Retitle", [](Frame& f) { f.scene.title_lines = {"Other"}; }, true},
+    {"RecolourSeries", [](Frame& f) { f.scene.series[0].colour = kBlue; }, true},
+    {"OtherTextMetrics", [](Frame& f) { f.measure_key = 1; }, true},
+    {"TickAfterAll", [](Frame& f) { f.Tick(); }, false},
+};
+
+TEST(ChartFrames, EachFrameShowsWhatDrawChartShowsRedoingTheBackdropOnlyWhenItChanges) {
+  Frame frame;
+  ChartFrames frames;
+  KeepingCanvas canvas;
+  for (const FrameStep& step : kFrameSteps) {
+    SCOPED_TRACE(step.name);
+    step.change(frame);
+    canvas.calls.clear();
+    canvas.measured = 0;
+    canvas.measure_key = frame.measure_key;
+    const int layers_before = canvas.layers_drawn;
+    frames.Draw(frame.scene, canvas, frame.size);
+
+    RecordingCanvas fresh;
+    DrawChart(frame.scene, fresh, frame.size);
+    const auto shown = Drawing(canvas);
+    const auto expected = Drawing(fresh);
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      EXPECT_TRUE(SameCall(*shown[i], *expected[i])) << "call " << i;
+    }
+    EXPECT_EQ(canvas.layers_drawn - layers_before, step.backdrop_again ? 1 : 0);
+    if (!step.backdrop_again) {
+      EXPECT_EQ(canvas.measured, 0) << "the layout was kept";
+    }
+    EXPECT_EQ(frames.Geometry().size, frame.size);
+  }
+}
+
+// Keeps the layer's key and nothing else, allocating nothing once it has.
+class KeyKeepingCanvas : public NullCanvas {
+ public:
+  void DrawLayer(std::string_view key, std::span<const RectF>, CanvasDrawing draw) override {
+    if (key == key_) return;
+    key_ = key;
+    draw(*this);
+  }
+
+ private:
+  std::string key_;
+};
+
+TEST(ChartFrames, AllocateNothingFrameAfterFrame) {
+  Frame frame;
+  ChartFrames frames;
+  KeyKeepingCanvas canvas;
+  frames.Draw(frame.scene, canvas, frame.size);  // the first frame lays out and sizes buffers
+  g_allocations = 0;
+  g_counting_allocations = true;
+  for (int tick = 0; tick < 3; ++tick) {
+    frame.Tick();
+    frames.Draw(frame.scene, canvas, frame.size);
+  }
+  g_counting_allocations = false;
+  EXPECT_EQ(g_allocations.load(), 0);
+}
+
+struct KeyChange {
+  const char* name;
+  void (*change)(ChartScene&, SizeF&);
+  bool changes_key;
+};
+
+const KeyChange kKeyChanges[] = {
+    {"SeriesValues", [](ChartScene& s, SizeF&) { s.series[0].y = s.series[0].y.subspan(1); },
+     false},
+    {"Size", [](ChartScene&, SizeF& size) { size.height += 1.0; }, true},
+    {"TitleText", [](ChartScene& s, SizeF&) { s.title_lines = {"TCharts"}; }, true},
+    {"TitleLinesSplitElsewhere",
+     [](ChartScene& s, SizeF&) {
+       s.title_lines = {"TC", "hart"};
+     },
+     true},
+    {"NoTitle", [](ChartScene& s, SizeF&) { s.title_lines.clear(); }, true},
+    {"FontName", [](ChartScene& s, SizeF&) { s.font.name = "Other"; }, true},
+    {"FontSize", [](ChartScene& s, SizeF&) { s.font.pixel_size = 12; }, true},
+    {"Bold", [](ChartScene& s, SizeF&) { s.font.bold = true; }, true},
+    {"Background", [](ChartScene& s, SizeF&) { s.background = kRed; }, true},
+    {"PlotBackground", [](ChartScene& s, SizeF&) { s.plot_background = kRed; }, true},
+    {"TextColour", [](ChartScene& s, SizeF&) { s.text = kRed; }, true},
+    {"AxisColour", [](ChartScene& s, SizeF&) { s.axis = kRed; }, true},
+    {"GridColour", [](ChartScene& s, SizeF&) { s.grid = kRed; }, true},
+    {"BottomMaximum", [](ChartScene& s, SizeF&) { s.bottom.maximum = 498.0; }, true},
+    {"LeftMinimum", [](ChartScene& s, SizeF&) { s.left.minimum = 0.0; }, true},
+    {"NoLegend", [](ChartScene& s, SizeF&) { s.legend_visible = false; }, true},
+    {"SeriesTitle", [](ChartScene& s, SizeF&) { s.series[0].title = "Other"; }, true},
+    {"SeriesColour", [](ChartScene& s, SizeF&) { s.series[0].colour = kBlue; }, true},
+    {"PointerHidden", [](ChartScene& s, SizeF&) { s.series[0].pointer_visible = false; }, true},
+    {"PointerDiameter", [](ChartScene& s, SizeF&) { s.series[0].pointer_diameter = 5.0; }, true},
+    {"MarginsNotInflated", [](ChartScene& s, SizeF&) { s.series[0].inflate_margins = false; },
+     true},
+    {"AnotherSeries", [](ChartScene& s, SizeF&) { s.series.push_back(MakeSeries()); }, true},
+};
+
+TEST(AppendBackdropKey, ChangesWithEverythingTheBackdropReadsAndNotWithTheValues) {
+  const ChartScene scene = MakeScene();
+  const SizeF size{737.0, 393.0};
+  std::string key;
+  AppendBackdropKey(scene, size, key);
+  for (const KeyChange& change : kKeyChanges) {
+    SCOPED_TRACE(change.name);
+    ChartScene changed = scene;
+    SizeF changed_size = size;
+    change.change(changed, changed_size);
+    std::string changed_key;
+    AppendBackdropKey(changed, changed_size, changed_key);
+    EXPECT_EQ(changed_key != key, change.changes_key);
+  }
+}
+
+TEST(BackdropParts, CutTheFrameIntoThePlotAndTheBandsAroundItWithoutOverlaps) {
+  const ChartScene scene = MakeScene();
+  for (const SizeF size : {SizeF{0.0, 0.0}, SizeF{1.0, 1.0}, SizeF{3.0, 500.0}, SizeF{40.0, 30.0},
+                           SizeF{737.0, 393.0}, SizeF{3840.0, 2160.0}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    RecordingCanvas canvas;
+    const ChartGeometry geometry = LayoutChart(scene, canvas, size);
+    std::array<RectF, 5> parts;
+    const std::size_t count = BackdropParts(geometry, parts);
+    const RectF frame{0.0, 0.0, size.width, size.height};
+    double area = 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+      EXPECT_FALSE(parts[i].IsEmpty());
+      EXPECT_TRUE(Within(parts[i], frame));
+      for (std::size_t j = 0; j < i; ++j) {
+        EXPECT_FALSE(Overlap(parts[i], parts[j])) << i << " overlaps " << j;
+      }
+      area += parts[i].Width() * parts[i].Height();
+    }
+    EXPECT_DOUBLE_EQ(area, size.width * size.height) << "the parts cover the frame";
+    if (!geometry.plot.IsEmpty()) {
+      EXPECT_TRUE(std::find(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(count),
+                            geometry.plot) != parts.begin() + static_cast<std::ptrdiff_t>(count));
+    }
+  }
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 #include "components/qt/TerminationSignals.h"
 
-#include <QCoreApplication>
-#include <QSocketNotifier>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <csignal>
 
 namespace loopchart::qt {
 namespace {

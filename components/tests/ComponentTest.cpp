@@ -43,19 +43,27 @@ TEST(Component, OwnersDestroyWhatTheyOwnAndOwnedPartsLeaveTheirOwner) {
 struct AnchorCase {
   const char* name;
   TAnchors anchors;
-  int width, height;                      // the parent's new client size
+  int width, height;                             // the parent's new client size
   int left, top, control_width, control_height;  // the control's bounds then
 };
 
 TEST(Control, AnchorsKeepTheDistancesToTheAnchoredEdgesAndNeverGoNegative) {
-  // The parent is 200 x 100; the control sits at 20,10 with size 150 x 60 (30 and 30 from the far edges).
+  // The parent is 200 x 100; the control sits at 20,10 with size 150 x 60 (30 and 30 from the far
+  // edges).
   const AnchorCase cases[] = {
       {"LeftTop", {akLeft, akTop}, 400, 300, 20, 10, 150, 60},
       {"Stretched", {akLeft, akTop, akRight, akBottom}, 400, 300, 20, 10, 350, 260},
       {"RightBottom", {akRight, akBottom}, 400, 300, 220, 210, 150, 60},
       {"WidensAtBottom", {akLeft, akRight, akBottom}, 400, 300, 20, 210, 350, 60},
       {"StretchedToNothing", {akLeft, akTop, akRight, akBottom}, 0, 0, 20, 10, 0, 0},
-      {"StretchedHuge", {akLeft, akTop, akRight, akBottom}, 1000000, 1000000, 20, 10, 999950, 999960},
+      {"StretchedHuge",
+       {akLeft, akTop, akRight, akBottom},
+       1000000,
+       1000000,
+       20,
+       10,
+       999950,
+       999960},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

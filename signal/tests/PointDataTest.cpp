@@ -57,7 +57,8 @@ struct MalformedCase {
 
 std::vector<std::uint8_t> WithCount(std::int32_t count) {
   auto bytes = StoredCopy();
-  std::memcpy(bytes.data() + 1, &count, sizeof count);  // the machines we build for are little-endian
+  std::memcpy(bytes.data() + 1, &count,
+              sizeof count);  // the machines we build for are little-endian
   return bytes;
 }
 
@@ -78,7 +79,8 @@ std::vector<MalformedCase> MalformedCases() {
       {"HeaderCut", {0, 250, 0, 0}, "expected at least 5 bytes (flags and count), found 4"},
       {"LastByteMissing", truncated,
        "does not match its count of 250 points: expected 2005 bytes, found 2004"},
-      {"ExtraByte", extra, "does not match its count of 250 points: expected 2005 bytes, found 2006"},
+      {"ExtraByte", extra,
+       "does not match its count of 250 points: expected 2005 bytes, found 2006"},
       {"CountTooLarge", WithCount(251),
        "does not match its count of 251 points: expected 2013 bytes, found 2005"},
       {"CountHuge", WithCount(std::numeric_limits<std::int32_t>::max()),

@@ -15,7 +15,10 @@ namespace {
 // The stored signal in a series that records each announcement and what it saw then.
 class StoredSeries : public SeriesModel {
  public:
-  StoredSeries() { AssignPoints(DecodePointData(StoredSeries1Data())); announced_counts.clear(); }
+  StoredSeries() {
+    AssignPoints(DecodePointData(StoredSeries1Data()));
+    announced_counts.clear();
+  }
   std::vector<int> announced_counts;
 
  protected:

@@ -44,7 +44,8 @@ TEST(SeriesModel, AddXYKeepsAscendingXOrder) {
 
 TEST(SeriesModel, DeleteRemovesFromEveryListAndRenumbersOnlyWithRemoveGap) {
   SeriesModel series;
-  for (int i = 0; i < 5; ++i) series.AddY(i * 10.0, i == 3 ? "three" : "", i == 4 ? 7 : kSeriesOwnColour);
+  for (int i = 0; i < 5; ++i)
+    series.AddY(i * 10.0, i == 3 ? "three" : "", i == 4 ? 7 : kSeriesOwnColour);
 
   series.Delete(1, 2, false);
   EXPECT_EQ(series.XValues().Values, (std::vector<double>{0.0, 3.0, 4.0}));

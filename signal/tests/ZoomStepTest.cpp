@@ -65,10 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ZoomCase{"FirstEventAt100CapturesAndStaysAutomatic", {100}, true, 0.0, 249.0, 0},
         ZoomCase{"To40", {40}, false, 0.0, std::bit_cast<double>(0x4058E66666666667ULL), 1},
-        ZoomCase{"To200", {200}, false, 0.0, 498.0, 1},
-        ZoomCase{"To1", {1}, false, 0.0, 2.49, 1},
-        ZoomCase{"SamePositionAgainChangesNothing", {40, 40, 40}, false, 0.0,
-                 99.600000000000009, 1},
+        ZoomCase{"To200", {200}, false, 0.0, 498.0, 1}, ZoomCase{"To1", {1}, false, 0.0, 2.49, 1},
+        ZoomCase{
+            "SamePositionAgainChangesNothing", {40, 40, 40}, false, 0.0, 99.600000000000009, 1},
         ZoomCase{"BackTo100IsAFixedRange", {100, 200, 100}, false, 0.0, 249.0, 2},
         ZoomCase{"CaptureHappensOnceOnly", {150, 50}, false, 0.0, 124.5, 2}),
     [](const testing::TestParamInfo<ZoomCase>& row) { return std::string(row.param.name); });
