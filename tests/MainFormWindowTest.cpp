@@ -83,12 +83,6 @@ TEST_F(WindowTest, TheTimerTicksByItselfEvery500Milliseconds) {
   EXPECT_EQ(form->Series1->Count(), 250);
 }
 
-bool IsSeriesColour(QRgb pixel) {
-  // Antialiased edges blend with the white plot: keep clearly blue pixels.
-  const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
-  return b > r + 40 && b > g + 25 && std::abs(r - 68) < 60 && std::abs(g - 102) < 60;
-}
-
 TEST_F(WindowTest, TheChartDrawsTheSeriesInItsColourAlongItsPointsInsideThePlotOnly) {
   const QSize size(737, 393);
   const QImage image = loopchart::qt::RenderChartImage(*form->Chart1, size);

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QTest>
 #include <QWidget>
+#include <cstdlib>
 #include <memory>
 
 #include "components/Application.h"
@@ -23,6 +24,13 @@ bool WaitUntil(Condition condition, int timeout_ms = 5000) {
     QCoreApplication::sendPostedEvents();
   }
   return true;
+}
+
+// Clearly the series' colour (red 68, green 102, blue 163), also where antialiasing blends it
+// with the white plot.
+inline bool IsSeriesColour(QRgb pixel) {
+  const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+  return b > r + 40 && b > g + 25 && std::abs(r - 68) < 60 && std::abs(g - 102) < 60;
 }
 
 // Counts the paint events a widget receives.

@@ -137,11 +137,6 @@ TEST_F(ZoomTest, AnEventAtTheLastAppliedPositionChangesNothing) {
   EXPECT_EQ(MainForm::LastPosition, 40);
 }
 
-bool IsSeriesColour(QRgb pixel) {
-  const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
-  return b > r + 40 && b > g + 25 && std::abs(r - 68) < 60 && std::abs(g - 102) < 60;
-}
-
 // The leftmost and rightmost columns inside the plot that hold the series' colour.
 std::pair<int, int> SeriesColumns(const QImage& image, const RectF& plot) {
   int first = -1;
