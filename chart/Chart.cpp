@@ -105,7 +105,16 @@ Rgb TChart::Resolve(TColor colour) const {
 
 ChartScene TChart::Scene() const {
   ChartScene scene;
-  if (Title.Visible) scene.title_lines = Title.Text;
+  FillScene(scene);
+  return scene;
+}
+
+void TChart::FillScene(ChartScene& scene) const {
+  if (Title.Visible) {
+    scene.title_lines = Title.Text;
+  } else {
+    scene.title_lines.clear();
+  }
   scene.font = {"Tahoma", 11, false};
   scene.background = Resolve(clWindow);
   scene.plot_background = Resolve(clWindow);
@@ -115,8 +124,10 @@ ChartScene TChart::Scene() const {
   scene.bottom = bottom_axis_.Range();
   scene.left = left_axis_.Range();
   scene.legend_visible = Legend.Visible;
-  for (const TChartSeries* series : series_) {
-    SceneSeries entry;
+  scene.series.resize(series_.size());
+  for (std::size_t i = 0; i < series_.size(); ++i) {
+    const TChartSeries* series = series_[i];
+    SceneSeries& entry = scene.series[i];
     entry.title = series->Title();
     entry.colour = Resolve(series->Color());
     entry.x = series->XValues().Values;
@@ -127,13 +138,16 @@ ChartScene TChart::Scene() const {
       entry.inflate_margins = line->Pointer.InflateMargins;
     } else {
       entry.pointer_visible = false;
+      entry.pointer_diameter = SceneSeries{}.pointer_diameter;
+      entry.inflate_margins = SceneSeries{}.inflate_margins;
     }
-    scene.series.push_back(entry);
   }
-  return scene;
 }
 
+// Only what changed since the last frame is done again (ChartFrames); the scene
+// is refilled in place, so a frame allocates nothing.
 void TChart::Paint(Canvas& canvas, SizeF size) {
   ++frames_painted_;
-  loopchart::chart::DrawChart(Scene(), canvas, size);
+  FillScene(frame_scene_);
+  frames_.Draw(frame_scene_, canvas, size);
 }

@@ -81,10 +81,15 @@ class TChart : public TCustomControl {
 
  private:
   Rgb Resolve(TColor colour) const;
+  // Brings `scene` up to date in place, reusing its storage (Scene makes a new one).
+  void FillScene(loopchart::chart::ChartScene& scene) const;
 
   int color_palette_index_ = 0;
   TChartAxis bottom_axis_{*this, true};
   TChartAxis left_axis_{*this, false};
   std::vector<TChartSeries*> series_;
   long frames_painted_ = 0;
+  // Paint's: the scene of the last frame, kept for its storage, and what the frames keep.
+  loopchart::chart::ChartScene frame_scene_;
+  loopchart::chart::ChartFrames frames_;
 };

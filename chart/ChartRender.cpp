@@ -1,8 +1,12 @@
 #include "chart/ChartRender.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
 
 namespace loopchart::chart {
 namespace {
@@ -254,6 +258,92 @@ void DrawChartBackdrop(const ChartScene& scene, const ChartGeometry& geometry, C
       x += LegendEntryWidth(series, canvas) + kLegendEntryGap;
     }
   }
+}
+
+std::size_t BackdropParts(const ChartGeometry& geometry, std::span<RectF, 5> parts) {
+  const double width = geometry.size.width;
+  const double height = geometry.size.height;
+  if (!(width > 0.0) || !(height > 0.0)) return 0;
+  const RectF& plot = geometry.plot;
+  if (plot.IsEmpty()) {
+    parts[0] = {0.0, 0.0, width, height};
+    return 1;
+  }
+  std::size_t count = 0;
+  const auto add = [&](const RectF& part) {
+    if (!part.IsEmpty()) parts[count++] = part;
+  };
+  add(plot);
+  add({0.0, 0.0, width, plot.top});
+  add({0.0, plot.top, plot.left, plot.bottom});
+  add({plot.right, plot.top, width, plot.bottom});
+  add({0.0, plot.bottom, width, height});
+  return count;
+}
+
+namespace {
+
+template <class T>
+void AppendValue(std::string& key, const T& value) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  const auto* bytes = reinterpret_cast<const char*>(&value);
+  key.append(bytes, sizeof value);
+}
+
+void AppendText(std::string& key, std::string_view text) {
+  AppendValue(key, text.size());
+  key.append(text);
+}
+
+void AppendColour(std::string& key, Rgb colour) {
+  for (const std::uint8_t channel : {colour.red, colour.green, colour.blue, colour.alpha}) {
+    key.push_back(static_cast<char>(channel));
+  }
+}
+
+}  // namespace
+
+void AppendBackdropKey(const ChartScene& scene, SizeF size, std::string& key) {
+  AppendValue(key, size.width);
+  AppendValue(key, size.height);
+  AppendValue(key, scene.title_lines.size());
+  for (const std::string& line : scene.title_lines) AppendText(key, line);
+  AppendText(key, scene.font.name);
+  AppendValue(key, scene.font.pixel_size);
+  AppendValue(key, scene.font.bold);
+  for (const Rgb colour :
+       {scene.background, scene.plot_background, scene.text, scene.axis, scene.grid}) {
+    AppendColour(key, colour);
+  }
+  for (const double limit :
+       {scene.bottom.minimum, scene.bottom.maximum, scene.left.minimum, scene.left.maximum}) {
+    AppendValue(key, limit);
+  }
+  AppendValue(key, scene.legend_visible);
+  AppendValue(key, scene.series.size());
+  for (const SceneSeries& series : scene.series) {
+    AppendText(key, series.title);
+    AppendColour(key, series.colour);
+    AppendValue(key, series.pointer_visible);
+    AppendValue(key, series.pointer_diameter);
+    AppendValue(key, series.inflate_margins);
+  }
+}
+
+void ChartFrames::Draw(const ChartScene& scene, Canvas& canvas, SizeF size) {
+  next_key_.clear();
+  AppendBackdropKey(scene, size, next_key_);
+  AppendValue(next_key_, canvas.MeasureKey());
+  if (!laid_out_ || next_key_ != key_) {
+    geometry_ = LayoutChart(scene, canvas, size);
+    key_ = next_key_;
+    laid_out_ = true;
+  }
+  std::array<RectF, 5> parts;
+  const std::size_t count = BackdropParts(geometry_, parts);
+  canvas.DrawLayer(key_, std::span<const RectF>(parts.data(), count),
+                   [&](Canvas& layer) { DrawChartBackdrop(scene, geometry_, layer); });
+  DrawChartSeries(scene, geometry_, canvas);
 }
 
 void DrawChartSeries(const ChartScene& scene, const ChartGeometry& geometry, Canvas& canvas) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,7 +25,7 @@ struct SceneSeries {
 struct ChartScene {
   std::vector<std::string> title_lines;
   FontSpec font;
-  Rgb background;   // the chart's own area
+  Rgb background;  // the chart's own area
   Rgb plot_background;
   Rgb text;
   Rgb axis;
@@ -39,16 +40,16 @@ struct ChartScene {
 // canvas's text metrics alone.
 struct ChartGeometry {
   SizeF size;
-  RectF plot;                      // the framed plot area
-  AxisMapping bottom;              // X value <-> horizontal pixel, inset inside `plot`
-  AxisMapping left;                // Y value <-> vertical pixel (up is larger), inset inside `plot`
+  RectF plot;          // the framed plot area
+  AxisMapping bottom;  // X value <-> horizontal pixel, inset inside `plot`
+  AxisMapping left;    // Y value <-> vertical pixel (up is larger), inset inside `plot`
   std::vector<double> bottom_ticks;
   std::vector<double> left_ticks;
   double bottom_step = 0.0;
   double left_step = 0.0;
-  RectF legend;                    // empty when there is no legend
-  RectF title;                     // the title lines' band, empty without a title
-  double line_height = 0.0;        // the font's line height the layout measured
+  RectF legend;              // empty when there is no legend
+  RectF title;               // the title lines' band, empty without a title
+  double line_height = 0.0;  // the font's line height the layout measured
 
   PointF ToPixel(double x, double y) const { return {bottom.ToPixel(x), left.ToPixel(y)}; }
 };
@@ -67,5 +68,39 @@ inline void DrawChart(const ChartScene& scene, Canvas& canvas, SizeF size) {
   DrawChartBackdrop(scene, geometry, canvas);
   DrawChartSeries(scene, geometry, canvas);
 }
+
+// --- Frame after frame ---------------------------------------------------------
+
+// The backdrop's area cut into rectangles that do not overlap: none for a frame
+// of no area, the whole frame when the plot is empty, else the plot and the bands
+// above and below it and the columns beside it that are not empty. Inside each,
+// rows repeat for long stretches (the grid's, the margins'): a canvas keeping
+// the backdrop's pixels may keep each part's alike rows once. Returns their count.
+std::size_t BackdropParts(const ChartGeometry& geometry, std::span<RectF, 5> parts);
+
+// Appends to `key` the frame's size and everything of `scene` that the layout and
+// the backdrop read: all but the series' values. Scenes whose keys are equal lay
+// out and draw their backdrops alike at that size. A field added to ChartScene
+// or SceneSeries that the layout or the backdrop reads goes into the key too.
+void AppendBackdropKey(const ChartScene& scene, SizeF size, std::string& key);
+
+// Draws frames one after another, each showing what DrawChart shows, while doing
+// again only what changed. The layout and the backdrop are kept for as long as
+// the backdrop key and the canvas's MeasureKey() stay the same: the backdrop as
+// a layer (Canvas::DrawLayer, in BackdropParts) that the canvas may keep; only
+// the series are drawn every frame. Once the layout is kept a frame allocates
+// nothing.
+class ChartFrames {
+ public:
+  void Draw(const ChartScene& scene, Canvas& canvas, SizeF size);
+  // The layout of the last frame drawn.
+  const ChartGeometry& Geometry() const { return geometry_; }
+
+ private:
+  std::string key_;       // the backdrop key geometry_ was laid out for
+  std::string next_key_;  // this frame's, kept for its capacity
+  ChartGeometry geometry_;
+  bool laid_out_ = false;
+};
 
 }  // namespace loopchart::chart

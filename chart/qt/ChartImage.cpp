@@ -8,13 +8,21 @@
 namespace loopchart::qt {
 
 QImage RenderChartImage(TChart& chart, QSize size, qreal device_pixel_ratio) {
-  QImage image(size * device_pixel_ratio, QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(device_pixel_ratio);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  QtCanvas canvas(painter);
+  ChartImageRenderer renderer;
+  return renderer.Render(chart, size, device_pixel_ratio);
+}
+
+const QImage& ChartImageRenderer::Render(TChart& chart, QSize size, qreal device_pixel_ratio) {
+  const QSize pixels = size * device_pixel_ratio;
+  if (image_.size() != pixels || image_.devicePixelRatio() != device_pixel_ratio) {
+    image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(device_pixel_ratio);
+    image_.fill(Qt::transparent);
+  }
+  QPainter painter(&image_);
+  QtCanvas canvas(painter, &cache_);
   chart.PeerPaint(canvas, {static_cast<double>(size.width()), static_cast<double>(size.height())});
-  return image;
+  return image_;
 }
 
 }  // namespace loopchart::qt

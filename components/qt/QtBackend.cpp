@@ -47,13 +47,23 @@ class WidgetPeer : public PeerBase {
   explicit WidgetPeer(Widget* widget) : widget_(widget) {}
   ~WidgetPeer() override { delete widget_.data(); }
 
+  // The widget goes first when its parent window is deleted: every call checks it is still there.
   void SetBounds(int left, int top, int width, int height) override {
-    widget_->setGeometry(left, top, width, height);
+    if (Widget* widget = widget_.data()) widget->setGeometry(left, top, width, height);
   }
-  void SetVisible(bool visible) override { widget_->setVisible(visible); }
-  void SetTabStop(bool tab_stop) override { widget_->setFocusPolicy(FocusPolicyFor(tab_stop)); }
-  void SetFocus() override { widget_->setFocus(Qt::OtherFocusReason); }
-  bool HasFocus() const override { return widget_->hasFocus(); }
+  void SetVisible(bool visible) override {
+    if (Widget* widget = widget_.data()) widget->setVisible(visible);
+  }
+  void SetTabStop(bool tab_stop) override {
+    if (Widget* widget = widget_.data()) widget->setFocusPolicy(FocusPolicyFor(tab_stop));
+  }
+  void SetFocus() override {
+    if (Widget* widget = widget_.data()) widget->setFocus(Qt::OtherFocusReason);
+  }
+  bool HasFocus() const override {
+    const Widget* widget = widget_.data();
+    return widget != nullptr && widget->hasFocus();
+  }
 
   Widget* widget() const { return widget_.data(); }
 
@@ -102,7 +112,9 @@ class QtFormPeer : public WidgetPeer<backend::FormPeer, FormWidget> {
   void SetVisible(bool) override {}
   // A window is never a stop of its own tab chain.
   void SetTabStop(bool) override {}
-  void SetCaption(std::string_view caption) override { widget_->setWindowTitle(ToQString(caption)); }
+  void SetCaption(std::string_view caption) override {
+    widget_->setWindowTitle(ToQString(caption));
+  }
   void SetClientSize(int width, int height) override { widget_->resize(width, height); }
   void SetColour(Rgb colour) override {
     QPalette palette = widget_->palette();
@@ -164,11 +176,15 @@ class TrackBarWidget : public QSlider {
  private:
   static bool IsNavigationKey(int key) {
     switch (key) {
-      case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
-      case Qt::Key_PageUp: case Qt::Key_PageDown: case Qt::Key_Home: case Qt::Key_End:
-        return true;
-      default:
-        return false;
+      case Qt::Key_Left:
+      case Qt::Key_Right:
+      case Qt::Key_Up:
+      case Qt::Key_Down:
+      case Qt::Key_PageUp:
+      case Qt::Key_PageDown:
+      case Qt::Key_Home:
+      case Qt::Key_End: return true;
+      default: return false;
     }
   }
 
@@ -182,7 +198,8 @@ class TrackBarWidget : public QSlider {
     QStyleOptionSlider option;
     initStyleOption(&option);
     option.sliderPosition = sliderPosition();
-    const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+    const QRect handle =
+        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
     QPoint at;
     switch (tool_tip) {
       case TPositionToolTip::ptTop: at = QPoint(handle.center().x(), handle.top() - 24); break;
@@ -238,7 +255,7 @@ class PaintWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    QtCanvas canvas(painter);
+    QtCanvas canvas(painter, &cache_);
     RunHandlersSafely([&] {
       control_.PeerPaint(canvas, {static_cast<double>(width()), static_cast<double>(height())});
     });
@@ -250,6 +267,7 @@ class PaintWidget : public QWidget {
 
  private:
   TCustomControl& control_;
+  QtPaintCache cache_;  // what the control's frames keep from one to the next
 };
 
 class QtPaintPeer : public WidgetPeer<backend::PaintControlPeer, PaintWidget> {
@@ -265,9 +283,8 @@ class QtTimerPeer : public backend::TimerPeer {
  public:
   explicit QtTimerPeer(TTimer& timer) {
     timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [&timer] {
-      RunHandlersSafely([&] { timer.PeerTick(); });
-    });
+    QObject::connect(&timer_, &QTimer::timeout,
+                     [&timer] { RunHandlersSafely([&] { timer.PeerTick(); }); });
   }
   void Start(int interval_ms) override { timer_.start(interval_ms); }
   void Stop() override { timer_.stop(); }
@@ -283,7 +300,9 @@ QWidget* QtFormPeer::WidgetOfPeer(backend::ControlPeer* peer) {
   return nullptr;
 }
 
-QWidget* ParentWidget(backend::FormPeer& parent) { return static_cast<QtFormPeer&>(parent).widget(); }
+QWidget* ParentWidget(backend::FormPeer& parent) {
+  return static_cast<QtFormPeer&>(parent).widget();
+}
 
 std::string startup_program_name;
 
@@ -406,9 +425,7 @@ Rgb QtBackend::SystemColour(SystemColorIndex index) const {
           static_cast<std::uint8_t>(colour.blue()), 255};
 }
 
-QWidget* WidgetOf(const TControl& control) {
-  return QtFormPeer::WidgetOfPeer(control.Peer());
-}
+QWidget* WidgetOf(const TControl& control) { return QtFormPeer::WidgetOfPeer(control.Peer()); }
 
 }  // namespace loopchart::qt
 

@@ -1,10 +1,197 @@
 #include "components/qt/QtCanvas.h"
 
+#include <QPaintDevice>
 #include <QString>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace loopchart::qt {
+namespace {
 
-QtCanvas::QtCanvas(QPainter& painter) : painter_(painter), metrics_(painter.font()) {}
+// Dots wider than this many device pixels are drawn as ellipses rather than kept as images.
+constexpr double kMaxDotImage = 64.0;
+// Device coordinates are kept this far inside int's range.
+constexpr double kCoordinateLimit = 1e9;
+// A layer part's alike rows are kept once from this many in a row on.
+constexpr int kMinStretch = 8;
+// A strip of one row repeated is this large at most (and one row at least).
+constexpr std::size_t kStripBytes = 128 * 1024;
+// A layer is drawn into a band of rows this large at most (and 16 rows at least).
+constexpr std::size_t kBandBytes = 256 * 1024;
+
+int DevicePixel(double value) {
+  return static_cast<int>(std::clamp(std::round(value), -kCoordinateLimit, kCoordinateLimit));
+}
+
+// `rect` in device pixels, each edge rounded as Qt rounds a non-antialiased fill's.
+QRect DeviceRect(const RectF& rect, qreal ratio) {
+  const int left = DevicePixel(rect.left * ratio);
+  const int top = DevicePixel(rect.top * ratio);
+  const int right = std::max(left, DevicePixel(rect.right * ratio));
+  const int bottom = std::max(top, DevicePixel(rect.bottom * ratio));
+  return {QPoint(left, top), QSize(right - left, bottom - top)};
+}
+
+// While it lives, the painter's coordinates are its device's pixels: a point p
+// of before is at p x ratio. Only for a painter whose world transform is a
+// translation at most (Applies() tells); it does nothing otherwise.
+class DevicePixels {
+ public:
+  DevicePixels(QPainter& painter, qreal ratio)
+      : painter_(painter),
+        saved_(painter.worldTransform()),
+        applies_(saved_.type() <= QTransform::TxTranslate) {
+    if (applies_ && ratio != 1.0) {
+      painter_.setWorldTransform(
+          QTransform(1.0 / ratio, 0.0, 0.0, 1.0 / ratio, saved_.dx(), saved_.dy()));
+      changed_ = true;
+    }
+  }
+  ~DevicePixels() {
+    if (changed_) painter_.setWorldTransform(saved_);
+  }
+  DevicePixels(const DevicePixels&) = delete;
+  DevicePixels& operator=(const DevicePixels&) = delete;
+
+  bool Applies() const { return applies_; }
+
+ private:
+  QPainter& painter_;
+  QTransform saved_;
+  bool applies_;
+  bool changed_ = false;
+};
+
+}  // namespace
+
+// Keeps a layer part's pixels as they are drawn, band after band: it is given
+// the part's rows from top to bottom and finds the stretches of alike rows.
+class QtPaintCache::PartKeeper {
+ public:
+  PartKeeper(LayerPart& part, int width)
+      : part_(part), bytes_(static_cast<std::size_t>(width) * 4), run_row_(bytes_) {
+    part_.stretches.clear();
+    part_.strips.clear();
+    part_.rows = QImage();
+    part_.opaque = true;
+  }
+
+  void AddRow(const uchar* pixels) {
+    if (bytes_ == 0) return;
+    const auto* colours = reinterpret_cast<const QRgb*>(pixels);
+    for (std::size_t x = 0; x < bytes_ / 4 && part_.opaque; ++x) {
+      if (qAlpha(colours[x]) != 255) part_.opaque = false;
+    }
+    if (run_ > 0 && std::memcmp(run_row_.data(), pixels, bytes_) == 0) {
+      ++run_;
+      return;
+    }
+    EndRun();
+    std::memcpy(run_row_.data(), pixels, bytes_);
+    run_ = 1;
+  }
+
+  void Finish() {
+    EndRun();
+    if (bytes_ == 0) return;
+    const int width = static_cast<int>(bytes_ / 4);
+    const int kept = static_cast<int>(kept_.size() / bytes_);
+    if (kept > 0) {
+      part_.rows = QImage(width, kept, QImage::Format_ARGB32_Premultiplied);
+      for (int row = 0; row < kept; ++row) {
+        std::memcpy(part_.rows.scanLine(row), kept_.data() + static_cast<std::size_t>(row) * bytes_,
+                    bytes_);
+      }
+    }
+    const int most = std::max(1, static_cast<int>(kStripBytes / bytes_));
+    for (std::size_t i = 0; i < strip_rows_.size(); ++i) {
+      QImage strip(width, std::min(most, strip_heights_[i]), QImage::Format_ARGB32_Premultiplied);
+      for (int row = 0; row < strip.height(); ++row) {
+        std::memcpy(strip.scanLine(row), strip_rows_[i].data(), bytes_);
+      }
+      part_.strips.push_back(std::move(strip));
+    }
+  }
+
+ private:
+  void EndRun() {
+    if (run_ == 0) return;
+    if (run_ >= kMinStretch) {
+      part_.stretches.push_back({top_, run_, 0, StripOf(run_row_, run_)});
+    } else {
+      const int kept = static_cast<int>(kept_.size() / bytes_);
+      if (!part_.stretches.empty() && part_.stretches.back().strip < 0) {
+        part_.stretches.back().height += run_;
+      } else {
+        part_.stretches.push_back({top_, run_, kept, -1});
+      }
+      for (int row = 0; row < run_; ++row)
+        kept_.insert(kept_.end(), run_row_.begin(), run_row_.end());
+    }
+    top_ += run_;
+    run_ = 0;
+  }
+
+  int StripOf(const std::vector<uchar>& row, int height) {
+    for (std::size_t i = 0; i < strip_rows_.size(); ++i) {
+      if (strip_rows_[i] == row) {
+        strip_heights_[i] = std::max(strip_heights_[i], height);
+        return static_cast<int>(i);
+      }
+    }
+    strip_rows_.push_back(row);
+    strip_heights_.push_back(height);
+    return static_cast<int>(strip_rows_.size()) - 1;
+  }
+
+  LayerPart& part_;
+  std::size_t bytes_;
+  std::vector<uchar> run_row_;  // the row the current run repeats
+  int run_ = 0;
+  int top_ = 0;              // the current run's first row
+  std::vector<uchar> kept_;  // the rows kept as they are
+  std::vector<std::vector<uchar>> strip_rows_;
+  std::vector<int> strip_heights_;
+};
+
+const QImage& QtPaintCache::DotImage(double diameter, Rgb colour, qreal ratio) {
+  const auto found = std::find_if(dots_.begin(), dots_.end(), [&](const Dot& dot) {
+    return dot.diameter == diameter && dot.colour == colour && dot.ratio == ratio;
+  });
+  if (found != dots_.end()) {
+    if (found + 1 != dots_.end()) std::rotate(found, found + 1, dots_.end());
+    return dots_.back().image;
+  }
+  constexpr std::size_t kKept = 8;
+  if (dots_.size() == kKept) dots_.erase(dots_.begin());
+  Dot dot;
+  dot.diameter = diameter;
+  dot.colour = colour;
+  dot.ratio = ratio;
+  // A pixel of room around the disc for its antialiased edge; an odd disc sits on
+  // a pixel's centre, an even one on a pixel's corner.
+  const double device_diameter = diameter * ratio;
+  const int side = static_cast<int>(std::ceil(device_diameter)) + 2;
+  dot.image = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+  dot.image.fill(Qt::transparent);
+  QPainter painter(&dot.image);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QtCanvas::ToQColor(colour));
+  painter.drawEllipse(QPointF(side / 2.0, side / 2.0), device_diameter / 2.0,
+                      device_diameter / 2.0);
+  painter.end();
+  dots_.push_back(std::move(dot));
+  return dots_.back().image;
+}
+
+QtCanvas::QtCanvas(QPainter& painter, QtPaintCache* cache)
+    : painter_(painter),
+      metrics_(painter.font()),
+      cache_(cache != nullptr ? *cache : own_cache_),
+      keeps_layers_(cache != nullptr) {}
 
 QFont QtCanvas::ToQFont(const FontSpec& font) {
   QFont qfont(QString::fromStdString(font.name));
@@ -13,34 +200,84 @@ QFont QtCanvas::ToQFont(const FontSpec& font) {
   return qfont;
 }
 
+qreal QtCanvas::DeviceRatio() const {
+  const QPaintDevice* device = painter_.device();
+  return device != nullptr ? device->devicePixelRatio() : 1.0;
+}
+
+std::uint64_t QtCanvas::MeasureKey() const {
+  // Text is measured for the device's logical resolution (SetFont).
+  const QPaintDevice* device = painter_.device();
+  if (device == nullptr) return 0;
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(device->logicalDpiX())) << 32) |
+         static_cast<std::uint32_t>(device->logicalDpiY());
+}
+
+void QtCanvas::SetAntialiasing(bool on) {
+  if (painter_.testRenderHint(QPainter::Antialiasing) != on) {
+    painter_.setRenderHint(QPainter::Antialiasing, on);
+  }
+}
+
 void QtCanvas::FillRect(const RectF& rect, Rgb colour) {
   if (rect.IsEmpty()) return;
+  SetAntialiasing(false);
   painter_.fillRect(QRectF(rect.left, rect.top, rect.Width(), rect.Height()), ToQColor(colour));
 }
 
 void QtCanvas::DrawLine(PointF from, PointF to, Rgb colour, double width) {
-  const bool axis_parallel = from.x == to.x || from.y == to.y;
-  painter_.setRenderHint(QPainter::Antialiasing, !axis_parallel);
+  const bool vertical = from.x == to.x;
+  const bool horizontal = from.y == to.y;
+  if (vertical || horizontal) {
+    // An axis-parallel line with flat caps covers a rectangle; filled rather than
+    // stroked it gives the same pixels a non-antialiased pen gives, far faster.
+    const double half = width / 2.0;
+    if (vertical) {
+      FillRect({from.x - half, std::min(from.y, to.y), from.x + half, std::max(from.y, to.y)},
+               colour);
+    } else {
+      FillRect({std::min(from.x, to.x), from.y - half, std::max(from.x, to.x), from.y + half},
+               colour);
+    }
+    return;
+  }
+  SetAntialiasing(true);
   painter_.setPen(QPen(ToQColor(colour), width, Qt::SolidLine, Qt::FlatCap));
   painter_.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
 }
 
 void QtCanvas::DrawPolyline(std::span<const PointF> points, Rgb colour, double width) {
   if (points.size() < 2) return;
-  points_.resize(static_cast<qsizetype>(points.size()));
+  QVector<QPointF>& buffer = cache_.points_;
+  buffer.resize(static_cast<qsizetype>(points.size()));
   for (std::size_t i = 0; i < points.size(); ++i) {
-    points_[static_cast<qsizetype>(i)] = QPointF(points[i].x, points[i].y);
+    buffer[static_cast<qsizetype>(i)] = QPointF(points[i].x, points[i].y);
   }
-  painter_.setRenderHint(QPainter::Antialiasing, true);
-  painter_.setPen(QPen(ToQColor(colour), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  SetAntialiasing(true);
+  painter_.setPen(QPen(ToQColor(colour), width, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
   painter_.setBrush(Qt::NoBrush);
-  painter_.drawPolyline(points_.constData(), static_cast<int>(points_.size()));
+  painter_.drawPolyline(buffer.constData(), static_cast<int>(buffer.size()));
 }
 
 void QtCanvas::FillDots(std::span<const PointF> centres, double diameter, Rgb colour) {
-  if (centres.empty() || diameter <= 0.0) return;
+  if (centres.empty() || !(diameter > 0.0)) return;
+  const qreal ratio = DeviceRatio();
+  if (diameter * ratio <= kMaxDotImage) {
+    // One kept image of the antialiased dot, placed on whole device pixels.
+    const DevicePixels device(painter_, ratio);
+    if (device.Applies()) {
+      const QImage& dot = cache_.DotImage(diameter, colour, ratio);
+      const double half = dot.width() / 2.0;
+      for (const PointF& centre : centres) {
+        painter_.drawImage(
+            QPoint(DevicePixel(centre.x * ratio - half), DevicePixel(centre.y * ratio - half)),
+            dot);
+      }
+      return;
+    }
+  }
   const double radius = diameter / 2.0;
-  painter_.setRenderHint(QPainter::Antialiasing, true);
+  SetAntialiasing(true);
   painter_.setPen(Qt::NoPen);
   painter_.setBrush(ToQColor(colour));
   for (const PointF& centre : centres) {
@@ -77,10 +314,118 @@ void QtCanvas::DrawText(PointF anchor, std::string_view text, Rgb colour, Horizo
 }
 
 void QtCanvas::SetClip(const RectF& rect) {
-  painter_.setClipRect(QRectF(rect.left, rect.top, std::max(0.0, rect.Width()),
-                              std::max(0.0, rect.Height())));
+  painter_.setClipRect(
+      QRectF(rect.left, rect.top, std::max(0.0, rect.Width()), std::max(0.0, rect.Height())));
 }
 
 void QtCanvas::ResetClip() { painter_.setClipping(false); }
+
+void QtCanvas::DrawLayer(std::string_view key, std::span<const RectF> parts, CanvasDrawing draw) {
+  if (!keeps_layers_ || painter_.worldTransform().type() > QTransform::TxTranslate) {
+    draw(*this);
+    return;
+  }
+  const qreal ratio = DeviceRatio();
+  const auto same_parts = [parts](const auto& kept, auto rect_of) {
+    return std::equal(parts.begin(), parts.end(), kept.begin(), kept.end(),
+                      [&](const RectF& part, const auto& other) { return part == rect_of(other); });
+  };
+  const bool kept = cache_.has_layer_ && cache_.layer_ratio_ == ratio && cache_.layer_key_ == key &&
+                    same_parts(cache_.layer_parts_,
+                               [](const QtPaintCache::LayerPart& part) { return part.rect; });
+  if (!kept) {
+    const bool asked_before =
+        cache_.asked_ratio_ == ratio && cache_.asked_key_ == key &&
+        same_parts(cache_.asked_parts_, [](const RectF& part) { return part; });
+    if (!asked_before) {
+      cache_.has_layer_ = false;
+      cache_.layer_parts_.clear();
+      cache_.asked_key_.assign(key);
+      cache_.asked_ratio_ = ratio;
+      cache_.asked_parts_.assign(parts.begin(), parts.end());
+      draw(*this);
+      return;
+    }
+    RenderLayer(key, parts, draw, ratio);
+  }
+  const DevicePixels device(painter_, ratio);
+  const QPainter::CompositionMode mode = painter_.compositionMode();
+  for (const QtPaintCache::LayerPart& part : cache_.layer_parts_) {
+    // An opaque part is copied: the same pixels as blending it, in less time.
+    const bool copy = part.opaque && mode == QPainter::CompositionMode_SourceOver;
+    painter_.setCompositionMode(copy ? QPainter::CompositionMode_Source : mode);
+    for (const QtPaintCache::Stretch& stretch : part.stretches) {
+      const int top = part.origin.y() + stretch.top;
+      if (stretch.strip < 0) {
+        painter_.drawImage(QPoint(part.origin.x(), top), part.rows,
+                           QRect(0, stretch.source, part.width, stretch.height));
+        continue;
+      }
+      const QImage& strip = part.strips[static_cast<std::size_t>(stretch.strip)];
+      for (int done = 0; done < stretch.height; done += strip.height()) {
+        painter_.drawImage(
+            QPoint(part.origin.x(), top + done), strip,
+            QRect(0, 0, part.width, std::min(strip.height(), stretch.height - done)));
+      }
+    }
+  }
+  painter_.setCompositionMode(mode);
+}
+
+void QtCanvas::RenderLayer(std::string_view key, std::span<const RectF> parts, CanvasDrawing draw,
+                           qreal ratio) {
+  cache_.has_layer_ = false;
+  cache_.layer_parts_.resize(parts.size());
+  QRect bounds;
+  std::vector<QRect> regions(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    QtPaintCache::LayerPart& part = cache_.layer_parts_[i];
+    regions[i] = DeviceRect(parts[i], ratio);
+    part.rect = parts[i];
+    part.origin = regions[i].topLeft();
+    part.width = regions[i].width();
+    bounds |= regions[i];
+  }
+  std::vector<QtPaintCache::PartKeeper> keepers;
+  keepers.reserve(parts.size());
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    keepers.emplace_back(cache_.layer_parts_[i], regions[i].width());
+  }
+  if (!bounds.isEmpty()) {
+    // Drawn a band at a time, at the device's ratio and resolution so that text and
+    // dots come out as they do on it.
+    const QPaintDevice* target = painter_.device();
+    const auto row_bytes = static_cast<std::size_t>(bounds.width()) * 4;
+    const int band_rows =
+        std::min(bounds.height(), std::max(16, static_cast<int>(kBandBytes / row_bytes)));
+    QImage band(bounds.width(), band_rows, QImage::Format_ARGB32_Premultiplied);
+    band.setDevicePixelRatio(ratio);
+    band.setDotsPerMeterX(static_cast<int>(std::lround(target->logicalDpiX() / 0.0254)));
+    band.setDotsPerMeterY(static_cast<int>(std::lround(target->logicalDpiY() / 0.0254)));
+    const int end = bounds.top() + bounds.height();
+    for (int top = bounds.top(); top < end; top += band_rows) {
+      band.fill(Qt::transparent);
+      {
+        QPainter painter(&band);
+        painter.translate(-bounds.left() / ratio, -top / ratio);
+        QtCanvas canvas(painter, &cache_);
+        canvas.keeps_layers_ = false;
+        draw(canvas);
+      }
+      const int band_bottom = top + band_rows;  // exclusive
+      for (std::size_t i = 0; i < parts.size(); ++i) {
+        const QRect& region = regions[i];
+        const int first = std::max(top, region.top());
+        const int last = std::min(band_bottom, region.top() + region.height());
+        const auto left = static_cast<std::size_t>(region.left() - bounds.left()) * 4;
+        for (int y = first; y < last; ++y) keepers[i].AddRow(band.constScanLine(y - top) + left);
+      }
+    }
+  }
+  for (QtPaintCache::PartKeeper& keeper : keepers) keeper.Finish();
+  cache_.layer_key_.assign(key);
+  cache_.layer_ratio_ = ratio;
+  cache_.has_layer_ = true;
+}
 
 }  // namespace loopchart::qt

@@ -2,18 +2,86 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
+#include <QPoint>
 #include <QPointF>
 #include <QVector>
+#include <string>
+#include <vector>
 
 #include "components/Graphics.h"
 
 namespace loopchart::qt {
 
-// Canvas over a QPainter that is already active on its device.
+// What QtCanvas keeps from one frame to the next for one picture that is drawn
+// again and again (a widget, an image renderer): the pixels of its one layer
+// (Canvas::DrawLayer; a layer with another key replaces it), the dot images and
+// the point buffer. Whoever paints that picture owns one and hands it to each
+// frame's QtCanvas; once the picture's layer is kept, a frame allocates nothing here.
+//
+// A layer is drawn a band of rows at a time and its parts' pixels are kept row
+// by row: a stretch of alike rows is kept once, as a strip of that row
+// repeated, and shown by copying the strip down the stretch; the other rows are
+// kept as they are. Showing a layer thus writes each pixel once, reading a few
+// small images, and keeping one needs no image of the whole layer.
+class QtPaintCache {
+ public:
+  QtPaintCache() = default;
+  QtPaintCache(const QtPaintCache&) = delete;
+  QtPaintCache& operator=(const QtPaintCache&) = delete;
+
+ private:
+  friend class QtCanvas;
+
+  // Rows [top, top + height) of a part: from `source` on in the part's kept
+  // rows, or, with strip >= 0, all alike, from that strip.
+  struct Stretch {
+    int top = 0;
+    int height = 0;
+    int source = 0;
+    int strip = -1;
+  };
+  struct LayerPart {
+    RectF rect;           // logical pixels, as DrawLayer was given it
+    QPoint origin;        // where the part goes, in device pixels
+    int width = 0;        // in device pixels
+    bool opaque = false;  // every pixel: then showing it replaces what is under it
+    QImage rows;          // the rows kept as they are, one under the other; device pixels, ratio 1
+    std::vector<QImage> strips;  // each one row repeated, as tall as its longest stretch
+    std::vector<Stretch> stretches;
+  };
+  struct Dot {
+    double diameter = 0.0;
+    Rgb colour;
+    qreal ratio = 0.0;
+    QImage image;  // an antialiased disc centred in the image, device pixels, ratio 1
+  };
+
+  class PartKeeper;  // keeps a part's rows while its layer is drawn
+
+  const QImage& DotImage(double diameter, Rgb colour, qreal ratio);
+
+  // The layer kept, shown instead of drawn while it is asked for again.
+  bool has_layer_ = false;
+  std::string layer_key_;
+  qreal layer_ratio_ = 0.0;
+  std::vector<LayerPart> layer_parts_;
+  // The layer last asked for and drawn but not kept: it is kept when asked for
+  // a second time in a row, so a layer that changes every frame (the zoom being
+  // dragged) is only ever drawn, and a window's first frame is drawn at once.
+  std::string asked_key_;
+  qreal asked_ratio_ = 0.0;
+  std::vector<RectF> asked_parts_;
+  std::vector<Dot> dots_;    // the most recently used last
+  QVector<QPointF> points_;  // DrawPolyline's, reused from call to call
+};
+
+// Canvas over a QPainter that is already active on its device. Given a cache,
+// it keeps layers in it from frame to frame; without one it keeps nothing.
 class QtCanvas : public Canvas {
  public:
-  explicit QtCanvas(QPainter& painter);
+  explicit QtCanvas(QPainter& painter, QtPaintCache* cache = nullptr);
 
   void FillRect(const RectF& rect, Rgb colour) override;
   void DrawLine(PointF from, PointF to, Rgb colour, double width) override;
@@ -25,15 +93,26 @@ class QtCanvas : public Canvas {
                 VerticalAlign v) override;
   void SetClip(const RectF& rect) override;
   void ResetClip() override;
+  void DrawLayer(std::string_view key, std::span<const RectF> parts, CanvasDrawing draw) override;
+  std::uint64_t MeasureKey() const override;
 
-  static QColor ToQColor(Rgb colour) { return QColor(colour.red, colour.green, colour.blue, colour.alpha); }
+  static QColor ToQColor(Rgb colour) {
+    return QColor(colour.red, colour.green, colour.blue, colour.alpha);
+  }
   static QFont ToQFont(const FontSpec& font);
 
  private:
+  qreal DeviceRatio() const;
+  void SetAntialiasing(bool on);
+  void RenderLayer(std::string_view key, std::span<const RectF> parts, CanvasDrawing draw,
+                   qreal ratio);
+
   QPainter& painter_;
   QFont font_;
   QFontMetricsF metrics_;
-  QVector<QPointF> points_;  // reused from call to call
+  QtPaintCache own_cache_;  // for a canvas given none: holds this frame's dots and points
+  QtPaintCache& cache_;
+  bool keeps_layers_;
 };
 
 }  // namespace loopchart::qt
