@@ -5,13 +5,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh build
 
-cmake --preset release
-cmake --build --preset release -j "$(nproc)"
-exe=build/release/app/loopchart
-if [[ ! -x $exe ]]; then
-  echo "built the signal core; the window is not there yet"
-  exit 0
-fi
+cmake --preset program
+cmake --build --preset program -j "$(nproc)"
+exe=build/program/app/loopchart
 if [[ -n ${DISPLAY:-} || -n ${WAYLAND_DISPLAY:-} ]]; then
   exec "$exe"
 fi
