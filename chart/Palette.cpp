@@ -40,5 +40,3 @@ TColor PaletteColor(int palette_index, int series_index) {
   const int wrapped = ((series_index % count) + count) % count;
   return colours[static_cast<std::size_t>(wrapped)];
 }
-
-int PaletteCount() { return kCalmIndex + 1; }

@@ -7,4 +7,3 @@
 // begins with 10708548 (red 68, green 102, blue 163). An index with no
 // palette of its own uses palette 0.
 TColor PaletteColor(int palette_index, int series_index);
-int PaletteCount();
