@@ -16,7 +16,9 @@ def main() -> int:
     message = event.ClientMessage(window=window, client_type=protocols,
                                   data=(32, [delete, X.CurrentTime, 0, 0, 0]))
     window.send_event(message, event_mask=X.NoEventMask)
-    d.flush()
+    # A round trip, not a flush: a connection closed right after a flush can lose the request
+    # before the server has taken it, and the window then never hears of it.
+    d.sync()
     d.close()
     return 0
 

@@ -9,7 +9,11 @@ running() { [[ -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat" 2>/d
 program=$(realpath "$1")
 failing=$(realpath "$2")
 scripts=$(realpath "$(dirname "$0")/../scripts")
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  [[ -s $work/stderr ]] && sed 's/^/  program said: /' "$work/stderr"
+  exit 1
+}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -38,7 +42,7 @@ expect_exit_0() {
 }
 
 for signal in INT TERM; do
-  "$program" 2>/dev/null &
+  "$program" 2>"$work/stderr" &
   pid=$!
   timeout 20 xdotool search --sync --name '^Form1$' >/dev/null || fail "no window"
   sleep 0.5
@@ -46,7 +50,7 @@ for signal in INT TERM; do
   expect_exit_0 "$pid" "SIG$signal"
 done
 
-"$failing" 2>/dev/null &
+"$failing" 2>"$work/stderr" &
 pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Form1$' | head -n 1) || fail "no window"
 timeout 10 xdotool search --sync --onlyvisible --name '^loopchart$' >/dev/null ||

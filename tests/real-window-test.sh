@@ -16,7 +16,11 @@ fi
 unset QT_QPA_PLATFORM  # the real X11 platform: real focus and activation
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  [[ -s $work/stderr ]] && sed 's/^/  program said: /' "$work/stderr"
+  exit 1
+}
 
 "$program" 2>"$work/stderr" &
 pid=$!
