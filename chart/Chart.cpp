@@ -6,6 +6,7 @@
 #include "components/Backend.h"
 #include "components/Exception.h"
 
+using loopchart::backend::PlatformColour;
 using loopchart::chart::AxisRange;
 using loopchart::chart::ChartScene;
 using loopchart::chart::SceneSeries;
@@ -97,12 +98,6 @@ AxisRange TChart::DataExtent(bool horizontal) const {
   return extent;
 }
 
-Rgb TChart::Resolve(TColor colour) const {
-  return ColorToRgb(colour, [](SystemColorIndex index) {
-    return loopchart::backend::PlatformBackend().SystemColour(index);
-  });
-}
-
 ChartScene TChart::Scene() const {
   ChartScene scene;
   FillScene(scene);
@@ -116,10 +111,10 @@ void TChart::FillScene(ChartScene& scene) const {
     scene.title_lines.clear();
   }
   scene.font = {"Tahoma", 11, false};
-  scene.background = Resolve(clWindow);
-  scene.plot_background = Resolve(clWindow);
-  scene.text = Resolve(clWindowText);
-  scene.axis = Resolve(clGray);
+  scene.background = PlatformColour(clWindow);
+  scene.plot_background = PlatformColour(clWindow);
+  scene.text = PlatformColour(clWindowText);
+  scene.axis = PlatformColour(clGray);
   scene.grid = Rgb{224, 224, 224, 255};
   scene.bottom = bottom_axis_.Range();
   scene.left = left_axis_.Range();
@@ -129,7 +124,7 @@ void TChart::FillScene(ChartScene& scene) const {
     const TChartSeries* series = series_[i];
     SceneSeries& entry = scene.series[i];
     entry.title = series->Title();
-    entry.colour = Resolve(series->Color());
+    entry.colour = PlatformColour(series->Color());
     entry.x = series->XValues().Values;
     entry.y = series->YValues().Values;
     if (const auto* line = dynamic_cast<const TLineSeries*>(series)) {

@@ -80,7 +80,6 @@ class TChart : public TCustomControl {
   void Paint(Canvas& canvas, SizeF size) override;
 
  private:
-  Rgb Resolve(TColor colour) const;
   // Brings `scene` up to date in place, reusing its storage (Scene makes a new one).
   void FillScene(loopchart::chart::ChartScene& scene) const;
 

@@ -106,4 +106,10 @@ class Backend {
 // The backend this program is linked with; each backend library defines it.
 Backend& PlatformBackend();
 
+// The colour as this platform paints it: system colours from the backend's palette.
+inline Rgb PlatformColour(TColor colour) {
+  return ColorToRgb(colour,
+                    [](SystemColorIndex index) { return PlatformBackend().SystemColour(index); });
+}
+
 }  // namespace loopchart::backend

@@ -8,6 +8,7 @@
 
 using loopchart::backend::ControlPeer;
 using loopchart::backend::PlatformBackend;
+using loopchart::backend::PlatformColour;
 
 TForm::TForm(TComponent* owner) : TControl(owner) {}
 
@@ -44,17 +45,12 @@ void TForm::PeerClientResized(int width, int height) {
 
 void TForm::SetColor(TColor color) {
   color_ = color;
-  if (form_peer_ != nullptr) form_peer_->SetColour(ResolvedColour(color_));
+  if (form_peer_ != nullptr) form_peer_->SetColour(PlatformColour(color_));
 }
 
 void TForm::SetFont(const TFont& font) {
   font_ = font;
   if (form_peer_ != nullptr) form_peer_->SetFont(ResolvedFont());
-}
-
-Rgb TForm::ResolvedColour(TColor colour) const {
-  return ColorToRgb(colour,
-                    [](SystemColorIndex index) { return PlatformBackend().SystemColour(index); });
 }
 
 FontSpec TForm::ResolvedFont() const {
@@ -75,7 +71,7 @@ void TForm::CreateWindowPeers() {
   form_peer_ = peer.get();
   AdoptPeer(std::move(peer));
   form_peer_->SetCaption(caption_);
-  form_peer_->SetColour(ResolvedColour(color_));
+  form_peer_->SetColour(PlatformColour(color_));
   form_peer_->SetFont(ResolvedFont());
   form_peer_->SetClientSize(client_width_, client_height_);
   for (TControl* child : Controls()) child->CreatePeers(backend, *form_peer_);

@@ -91,7 +91,6 @@ class TForm : public TControl {
   void ChildTabOrderChanged() override;
 
  private:
-  Rgb ResolvedColour(TColor colour) const;
   FontSpec ResolvedFont() const;
 
   std::string caption_;
