@@ -7,17 +7,6 @@ using namespace layout;
 
 namespace {
 
-template <class C>
-using Apply = std::function<void(C&, const LayoutValue&, LayoutContext&)>;
-
-// A setting stored in the field that `field` returns, read by `read`.
-template <class C, class Field, class Read>
-Apply<C> Stored(Field field, Read read) {
-  return [field, read](C& object, const LayoutValue& value, LayoutContext&) {
-    field(object) = read(value);
-  };
-}
-
 ValueOrder OrderFrom(const LayoutValue& value) {
   return Enum<ValueOrder>(value, {{"loNone", ValueOrder::None},
                                   {"loAscending", ValueOrder::Ascending},
@@ -65,9 +54,7 @@ const LayoutPropertyTable& TChart::LayoutProperties() {
         .Add<TChart>("Legend.Visible",
                      Stored<TChart>(
                          [](TChart & c) -> auto& { return c.Legend.Visible; }, Boolean))
-        .Add<TChart>("ColorPaletteIndex", [](TChart& c, const LayoutValue& v, LayoutContext&) {
-          c.SetColorPaletteIndex(Integer(v));
-        });
+        .Add<TChart>("ColorPaletteIndex", Setting(&TChart::SetColorPaletteIndex, Integer));
     return t;
   }();
   return table;
@@ -77,9 +64,8 @@ const LayoutPropertyTable& TChartSeries::LayoutProperties() {
   static const LayoutPropertyTable table = [] {
     using S = TChartSeries;
     LayoutPropertyTable t;
-    t.Add<S>("SeriesColor",
-             [](S& s, const LayoutValue& v, LayoutContext&) { s.SetSeriesColor(layout::Color(v)); })
-        .Add<S>("Title", [](S& s, const LayoutValue& v, LayoutContext&) { s.SetTitle(String(v)); })
+    t.Add<S>("SeriesColor", Setting(&S::SetSeriesColor, layout::Color))
+        .Add<S>("Title", Setting(&S::SetTitle, String))
         .Add<S>("Marks.Visible", Stored<S>(
                                      [](S & s) -> auto& { return s.Marks.Visible; }, Boolean))
         .Add<S>("Marks.Arrow.Visible",
@@ -101,8 +87,7 @@ const LayoutPropertyTable& TChartSeries::LayoutProperties() {
                                     [](S & s) -> auto& { return s.YValues().Name; }, String))
         .Add<S>("YValues.Order", Stored<S>(
                                      [](S & s) -> auto& { return s.YValues().Order; }, OrderFrom))
-        .Add<S>("Data",
-                [](S& s, const LayoutValue& v, LayoutContext&) { s.LoadPointData(Bytes(v)); });
+        .Add<S>("Data", Setting(&S::LoadPointData, Bytes));
     return t;
   }();
   return table;

@@ -36,6 +36,13 @@ int HexDigit(char c) {
   return -1;
 }
 
+// Every layout fault reads "Layout line N, object X: reason" (without the object
+// when the fault lies before the first one).
+[[noreturn]] void FailAt(int line, std::string_view object, const std::string& reason) {
+  const std::string where = object.empty() ? std::string() : ", object " + std::string(object);
+  throw ELayoutError("Layout line " + std::to_string(line) + where + ": " + reason);
+}
+
 // A recursive-descent reader of the layout text.
 class Parser {
  public:
@@ -52,8 +59,7 @@ class Parser {
 
  private:
   [[noreturn]] void Fail(const std::string& reason) const {
-    const std::string where = objects_.empty() ? std::string() : ", object " + objects_.back();
-    throw ELayoutError("Layout line " + std::to_string(line_) + where + ": " + reason);
+    FailAt(line_, objects_.empty() ? std::string_view() : objects_.back(), reason);
   }
 
   bool AtEnd() const { return pos_ >= text_.size(); }
@@ -289,11 +295,6 @@ std::vector<const ComponentClassInfo*>& Registry() {
   return registry;
 }
 
-[[noreturn]] void FailAt(int line, std::string_view object, const std::string& reason) {
-  throw ELayoutError("Layout line " + std::to_string(line) + ", object " + std::string(object) +
-                     ": " + reason);
-}
-
 class Applier {
  public:
   Applier(TForm& form, const LayoutPublishedMembers* published)
@@ -335,8 +336,6 @@ class Applier {
       }
       try {
         (*setter)(component, property.value, context_);
-      } catch (const ELayoutError& e) {
-        FailAt(property.line, object.name, property.name + ": " + e.Message());
       } catch (const Exception& e) {
         FailAt(property.line, object.name, property.name + ": " + e.Message());
       }

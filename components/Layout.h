@@ -194,10 +194,12 @@ const std::vector<std::string>& Strings(const LayoutValue& value);
 const std::vector<std::string>& Set(const LayoutValue& value);
 const std::vector<std::uint8_t>& Bytes(const LayoutValue& value);
 
-// An enumeration's value from its identifier.
 template <class E>
-E Enum(const LayoutValue& value, std::initializer_list<std::pair<std::string_view, E>> names) {
-  const std::string& name = Identifier(value);
+using EnumNames = std::initializer_list<std::pair<std::string_view, E>>;
+
+// The enumeration value called `name` (an identifier, or an element of a set).
+template <class E>
+E EnumNamed(std::string_view name, EnumNames<E> names) {
   for (const auto& [known, e] : names) {
     if (known == name) return e;
   }
@@ -205,6 +207,32 @@ E Enum(const LayoutValue& value, std::initializer_list<std::pair<std::string_vie
   for (const auto& entry : names) {
     expected += (expected.empty() ? "" : ", ") + std::string(entry.first);
   }
-  throw ELayoutError("unknown value " + name + ": expected one of " + expected);
+  throw ELayoutError("unknown value " + std::string(name) + ": expected one of " + expected);
+}
+
+// An enumeration's value from its identifier.
+template <class E>
+E Enum(const LayoutValue& value, EnumNames<E> names) {
+  return EnumNamed(Identifier(value), names);
+}
+
+// The code that applies one setting to an object of class C.
+template <class C>
+using Apply = std::function<void(C&, const LayoutValue&, LayoutContext&)>;
+
+// A setting whose value goes through `read` into the setter `set`.
+template <class C, class T, class Read>
+Apply<C> Setting(void (C::*set)(T), Read read) {
+  return [set, read](C& object, const LayoutValue& value, LayoutContext&) {
+    (object.*set)(read(value));
+  };
+}
+
+// A setting kept in the field that `field` returns (a reference into the object), read by `read`.
+template <class C, class Field, class Read>
+Apply<C> Stored(Field field, Read read) {
+  return [field, read](C& object, const LayoutValue& value, LayoutContext&) {
+    field(object) = read(value);
+  };
 }
 }  // namespace layout

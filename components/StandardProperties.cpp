@@ -11,10 +11,9 @@ namespace {
 TAnchors AnchorsFrom(const LayoutValue& value) {
   TAnchors anchors;
   for (const std::string& name : Set(value)) {
-    const TAnchorKind kind = Enum<TAnchorKind>(
-        LayoutValue{LayoutValue::Kind::Identifier, 0, 0.0, name, {}, {}},
-        {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}});
-    anchors = anchors.With(kind);
+    anchors = anchors.With(EnumNamed<TAnchorKind>(
+        name,
+        {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}}));
   }
   return anchors;
 }
@@ -34,17 +33,6 @@ TFontStyles FontStylesFrom(const LayoutValue& value) {
       throw ELayoutError("unknown font style " + name);
   }
   return styles;
-}
-
-template <class C>
-using Apply = std::function<void(C&, const LayoutValue&, LayoutContext&)>;
-
-// A setting whose value goes through `read` into the setter `set`.
-template <class C, class T, class Read>
-Apply<C> Setting(void (C::*set)(T), Read read) {
-  return [set, read](C& object, const LayoutValue& value, LayoutContext&) {
-    (object.*set)(read(value));
-  };
 }
 
 // A font part: the form's font with one field changed.
@@ -82,8 +70,7 @@ const LayoutPropertyTable& TControl::LayoutProperties() {
 const LayoutPropertyTable& TForm::LayoutProperties() {
   static const LayoutPropertyTable table = [] {
     LayoutPropertyTable t(&TControl::LayoutProperties());
-    t.Add<TForm>("Caption",
-                 [](TForm& f, const LayoutValue& v, LayoutContext&) { f.SetCaption(String(v)); })
+    t.Add<TForm>("Caption", Setting(&TForm::SetCaption, String))
         .Add<TForm>("ClientWidth", Setting(&TForm::SetClientWidth, Integer))
         .Add<TForm>("ClientHeight", Setting(&TForm::SetClientHeight, Integer))
         .Add<TForm>("Color", Setting(&TForm::SetColor, layout::Color))

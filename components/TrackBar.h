@@ -14,9 +14,9 @@ enum class TPositionToolTip { ptNone, ptTop, ptLeft, ptBottom, ptRight };
 // every notification of the native slider through PeerNotified: each step
 // (arrow keys by LineSize, Page keys and clicks on the track by PageSize,
 // Home and End), each move of a drag, and one more when an action ends (drag
-// released, key released). While the layout is applied the bounds are taken
-// as they come and put in order at the end. Each fires OnChange with the position at that
-// moment, so events at an unchanged position are normal.
+// released, key released). Each fires OnChange with the position at that
+// moment, so events at an unchanged position are normal. While the layout is
+// applied the bounds are taken as they come and put in order at the end.
 class TTrackBar : public TControl {
  public:
   static constexpr std::string_view kClassName = "TTrackBar";
