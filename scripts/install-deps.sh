@@ -5,11 +5,12 @@ set -euo pipefail
 what=${1:-build}
 
 build=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
-test=(libgtest-dev libgmock-dev xvfb xauth xdotool imagemagick x11-utils dbus dbus-x11
-      desktop-file-utils appstream dpkg-dev file librsvg2-bin python3-xlib
-      clang libclang-rt-14-dev valgrind clang-format)
-bench=(libbenchmark-dev)
+# The program in a real window under Xvfb, with a screenshot.
 display=(xvfb xauth imagemagick x11-utils xdotool dbus python3-xlib)
+# The benchmarks' build configures the tests too.
+bench=(libbenchmark-dev libgtest-dev)
+test=("${display[@]}" libgtest-dev dbus-x11 desktop-file-utils appstream dpkg-dev file librsvg2-bin
+      clang libclang-rt-14-dev valgrind clang-format)
 
 packages=("${build[@]}")
 case "$what" in
