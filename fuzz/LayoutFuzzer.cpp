@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "components/Layout.h"
-#include "components/null/NullBackend.h"
 #include "fuzz/FuzzTarget.h"
 #include "signal/ZoomStep.h"
 #include "ui/MainForm.h"
@@ -226,8 +225,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MainForm::LastPosition = 100;
   MainForm::SavedMinimum = 0.0;
   MainForm::SavedMaximum = 0.0;
-  auto& backend = loopchart::backend::NullBackend::Instance();
-  backend.invalidations = 0;
 
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   FuzzedForm1 form(text);

@@ -42,7 +42,7 @@ class NullTrackBarPeer : public NullControlPeer<TrackBarPeer> {
 
 class NullPaintPeer : public NullControlPeer<PaintControlPeer> {
  public:
-  void Invalidate() override { ++NullBackend::Instance().invalidations; }
+  void Invalidate() override {}
 };
 
 }  // namespace

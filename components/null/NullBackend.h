@@ -33,7 +33,6 @@ class NullBackend : public Backend {
 
   std::vector<std::function<void()>> posted;
   std::vector<std::string> messages_shown;
-  int invalidations = 0;
   std::vector<class NullTimerPeer*> timers;
 };
 
