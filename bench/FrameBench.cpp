@@ -92,7 +92,7 @@ void BM_Floor(benchmark::State& state, FrameCase c) {
   const auto ratio = static_cast<qreal>(c.ratio);
   QImage image(c.Size() * ratio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
-  image.fill(floor.background);
+  image.fill(floor.background);  // every page touched before the timing starts, as the frame's is
   for (auto _ : state) {
     image.fill(floor.background);
     QPainter painter(&image);

@@ -21,16 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/MonotonicClock.h"
+
 extern char** environ;
 
 namespace {
-
-// The system-wide monotonic clock, on which the helpers report their first paint.
-long long MonotonicNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-}
 
 struct Sample {
   double startup_ms = 0.0;
@@ -69,7 +64,7 @@ bool RunHelper(const Helper& helper, Sample& sample) {
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", 0, 0);
 
   pid_t child = 0;
-  const long long spawned = MonotonicNanoseconds();
+  const long long spawned = loopchart::bench::MonotonicNanoseconds();
   const int failed = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);

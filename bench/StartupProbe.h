@@ -9,20 +9,14 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdio>
-#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
 
-namespace loopchart::bench {
+#include "bench/MonotonicClock.h"
 
-// The system-wide monotonic clock, which the parent process reads too.
-inline long long MonotonicNanoseconds() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-}
+namespace loopchart::bench {
 
 // VmHWM from /proc/self/status, in KiB; -1 when it cannot be read.
 inline long PeakResidentKib() {
