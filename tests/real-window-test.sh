@@ -3,28 +3,18 @@
 # like a user: it appears, scrolls, zooms by keys (also after a click on the chart) and
 # closes with exit code 0 when asked the way a window manager asks.
 set -euo pipefail
-# True while the process runs: an ended child that the shell has not reaped yet counts as ended.
-running() { [[ -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) != Z ]]; }
+source "$(dirname "$(realpath "$0")")/../scripts/x11-session.sh"
 program=$(realpath "$1")
-scripts=$(realpath "$(dirname "$0")/../scripts")
 
-if [[ -z ${LOOPCHART_IN_XVFB:-} ]]; then
-  export LOOPCHART_IN_XVFB=1
-  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
-fi
+in_own_display "$0" "$@"
 
 unset QT_QPA_PLATFORM  # the real X11 platform: real focus and activation
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*"
-  [[ -s $work/stderr ]] && sed 's/^/  program said: /' "$work/stderr"
-  exit 1
-}
 
 "$program" 2>"$work/stderr" &
 pid=$!
-window=$(timeout 20 xdotool search --sync --name '^Form1$' | head -n 1) || fail "no window Form1"
+window=$(main_window) || fail "no window Form1"
 xdotool windowfocus --sync "$window"
 
 # The chart's plot inside the window: the chart is at 48,32 and 737x393; the plot lies within.
@@ -75,13 +65,6 @@ series_pixels clicked >/dev/null
 (( $(rightmost_series_column clicked) < 640 / 2 + 30 )) || fail "after a click on the chart the key did not zoom"
 echo "after a click on the chart the next key still zooms"
 
-started=$(date +%s%N)
-/usr/bin/python3 "$scripts/close-window.py" "$window"
-for _ in $(seq 40); do running "$pid" || break; sleep 0.05; done
-running "$pid" && fail "still running 2 seconds after the close request"
-rc=0
-wait "$pid" || rc=$?
-elapsed_ms=$(( ($(date +%s%N) - started) / 1000000 ))
-[[ $rc -eq 0 ]] || fail "exit code $rc"
-echo "closed by the window manager's request in ${elapsed_ms} ms with exit code 0"
+request_close "$window"
+expect_exit_0 "$pid" "closing by the window manager's request"
 echo "1 passed, 0 failed"

@@ -1,0 +1,39 @@
+# Sourced by the scripts that drive the real program in a real X11 window under Xvfb.
+
+x11_session_scripts=$(dirname "$(realpath "${BASH_SOURCE[0]}")")
+
+# True while the process runs: an ended child that the shell has not reaped yet counts as ended.
+running() { [[ -r /proc/$1/stat ]] && [[ $(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) != Z ]]; }
+
+# Starts the calling script again inside a display and a D-Bus session of its own, unless it
+# already runs in them: call it as `in_own_display "$0" "$@"`.
+in_own_display() {
+  [[ -n ${LOOPCHART_IN_XVFB:-} ]] && return 0
+  export LOOPCHART_IN_XVFB=1
+  exec dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" "$@"
+}
+
+# The program's main window "Form1", once it is mapped; fails after 20 s without it.
+main_window() { timeout 20 xdotool search --sync --name '^Form1$' | head -n 1; }
+
+# Asks the window to close the way a window manager does.
+request_close() { /usr/bin/python3 "$x11_session_scripts/close-window.py" "$1"; }
+
+# For the tests: ends the check with its reason and with what the program wrote on standard
+# error, where the caller keeps that in $work/stderr.
+fail() {
+  echo "FAIL: $*"
+  [[ -n ${work:-} && -s $work/stderr ]] && sed 's/^/  program said: /' "$work/stderr"
+  exit 1
+}
+
+# For the tests: the process must end within 2 s, with exit code 0.
+expect_exit_0() {
+  local pid=$1 what=$2 rc=0 started
+  started=$(date +%s%N)
+  for _ in $(seq 40); do running "$pid" || break; sleep 0.05; done
+  running "$pid" && { kill -9 "$pid"; fail "$what: still running after 2 s"; }
+  wait "$pid" || rc=$?
+  [[ $rc -eq 0 ]] || fail "$what: exit code $rc"
+  echo "$what: ended in $(( ($(date +%s%N) - started) / 1000000 )) ms with exit code 0"
+}
