@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"EndAgainStaysAt200", {Qt::Key_End, Qt::Key_End}, 200},
                     KeyCase{"HomeAgainStaysAt1", {Qt::Key_Home, Qt::Key_Left}, 1},
                     KeyCase{"BackTo100IsAFixedRange", {Qt::Key_PageUp, Qt::Key_PageDown}, 100}),
-    [](const testing::TestParamInfo<KeyCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST_F(ZoomTest, EveryNotificationIsAChangeEventAtThePositionOfThatMoment) {
   std::vector<int> seen;

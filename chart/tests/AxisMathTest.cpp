@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StepCase{"Small", {0.0, 1e-6}, 100.0, 30.0, 5e-7},
                     StepCase{"Large", {0.0, 1e12}, 1000.0, 30.0, 5e10},
                     StepCase{"NoRoomGivesOneStepOverTheRange", {0.0, 249.0}, 0.0, 40.0, 500.0}),
-    [](const testing::TestParamInfo<StepCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(NiceStep, TenthsAreExactDoubles) {
   // 0.2 and 0.05 come out as the doubles nearest them, so labels and ticks line up.
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OddStepCase{"ZeroSpacing", {0.0, 249.0}, 650.0, 0.0},
                     OddStepCase{"NaNSpacing", {0.0, 249.0}, 650.0, kNaN},
                     OddStepCase{"InfiniteSpacing", {0.0, 249.0}, 650.0, kInf}),
-    [](const testing::TestParamInfo<OddStepCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 // --- TickValues -------------------------------------------------------------
 
@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
         TicksCase{"NaNStep", {0.0, 249.0}, kNaN, {}},
         TicksCase{"NaNRange", {kNaN, 249.0}, 50.0, {}},
         TicksCase{"InfiniteRange", {0.0, kInf}, 50.0, {}}),
-    [](const testing::TestParamInfo<TicksCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 struct ManyTicksCase {
   const char* name;
@@ -181,13 +181,13 @@ TEST_P(TickValuesCapped, GiveAFewHundredAscendingValuesInside) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, TickValuesCapped,
-    testing::Values(ManyTicksCase{"TenThousandMultiples", {0.0, 10000.0}, 1.0},
-                    ManyTicksCase{"WholeDoubleRange", {-kMax, kMax}, 1.0},
-                    ManyTicksCase{"TinyStepOnAHugeRange", {-1e300, 1e300}, 1e-300},
-                    ManyTicksCase{"FarFromZero", {1e20, 1e20 + 1e7}, 1.0}),
-    [](const testing::TestParamInfo<ManyTicksCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Inputs, TickValuesCapped,
+                         testing::Values(ManyTicksCase{"TenThousandMultiples", {0.0, 10000.0}, 1.0},
+                                         ManyTicksCase{"WholeDoubleRange", {-kMax, kMax}, 1.0},
+                                         ManyTicksCase{
+                                             "TinyStepOnAHugeRange", {-1e300, 1e300}, 1e-300},
+                                         ManyTicksCase{"FarFromZero", {1e20, 1e20 + 1e7}, 1.0}),
+                         testing::PrintToStringParamName());
 
 TEST(TickValuesCapped, ThinnedTicksStayMultiplesOfTheStep) {
   const std::vector<double> ticks = TickValues({0.0, 10000.0}, 1.0);
@@ -232,7 +232,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LabelCase{"Huge", 1e20, 1e19, "1e+20"},
                     LabelCase{"HugeWithADigitMore", 1.5e20, 5e19, "1.5e+20"},
                     LabelCase{"NaN", kNaN, 1.0, "nan"}, LabelCase{"Infinite", -kInf, 1.0, "-inf"}),
-    [](const testing::TestParamInfo<LabelCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(FormatTickLabel, UnusableStepsStillGiveAText) {
   for (const double step : {0.0, -1.0, kNaN, kInf}) {
@@ -295,7 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"WholeDoubleRange", {-kMax / 4, kMax / 4}, 0.0, 10000.0},
                     RoundTripCase{"TinySpanFarFromZero", {1e6, 1e6 + 1e-3}, 0.0, 650.0},
                     RoundTripCase{"Huge", {0.0, 1e300}, 10.0, 20.0}),
-    [](const testing::TestParamInfo<RoundTripCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(AxisMapping, AnEmptyRangeMapsEverythingToTheMiddle) {
   const AxisMapping mapping({5.0, 5.0}, 10.0, 30.0);

@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                           s.legend_visible = false;
                           s.series[0].inflate_margins = false;
                         }}),
-    [](const testing::TestParamInfo<LabelLayoutCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 // --- Backdrop ---------------------------------------------------------------
 
@@ -408,7 +408,7 @@ INSTANTIATE_TEST_SUITE_P(
                     LegendCase{
                         "BelowTitlesInANarrowWindow", {"TChart", "second line"}, 220.0, false},
                     LegendCase{"AloneWithoutATitle", {}, 737.0, false}),
-    [](const testing::TestParamInfo<LegendCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(LegendPlacement, AHiddenLegendTakesNoRoomAndDrawsNothing) {
   ChartScene scene = MakeScene();
@@ -500,7 +500,7 @@ INSTANTIATE_TEST_SUITE_P(
         SeriesCase{
             "AWindowKeepsOnePointBeyondEachSide", {100.0, 150.0}, -0.02, -0.02, 1.02, 1.02, 53, 53},
         SeriesCase{"ReversedRunsRightToLeft", {249.0, 0.0}, 1.0, 1.0, 0.0, 0.0, 250, 250}),
-    [](const testing::TestParamInfo<SeriesCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(SeriesDrawing, TheHighestAndLowestValuesTouchTheInsetEnds) {
   const ChartScene scene = MakeScene();
@@ -588,7 +588,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WindowCase{"BeforeTheStart", {-20.0, 5.0}, kStoredY},
                     WindowCase{"ValuesBeyondTheVerticalRange", {50.0, 150.0}, {1200.0, 1500.0}},
                     WindowCase{"Reversed", {150.0, 50.0}, kStoredY}),
-    [](const testing::TestParamInfo<WindowCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(SeriesThinning, KeepsAPointOutsideWhoseDotReachesIntoThePlot) {
   ChartScene scene = MakeScene();
@@ -719,14 +719,16 @@ TEST_P(InflatedMargins, InsetTheRangeEndsByHalfADotAndAPixel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Series, InflatedMargins,
-    testing::Values(
-        InsetCase{"NotInflated", {{false, 3.0}}, 0.0}, InsetCase{"SmallDots", {{true, 3.0}}, 2.5},
-        InsetCase{"LargerDots", {{true, 7.0}}, 4.5},
-        InsetCase{"LargestInflatedDotWins", {{true, 3.0}, {false, 20.0}, {true, 9.0}}, 5.5},
-        InsetCase{"NoDotsStillAPixel", {{true, 0.0}}, 1.0}, InsetCase{"NoSeries", {}, 0.0}),
-    [](const testing::TestParamInfo<InsetCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Series, InflatedMargins,
+                         testing::Values(InsetCase{"NotInflated", {{false, 3.0}}, 0.0},
+                                         InsetCase{"SmallDots", {{true, 3.0}}, 2.5},
+                                         InsetCase{"LargerDots", {{true, 7.0}}, 4.5},
+                                         InsetCase{"LargestInflatedDotWins",
+                                                   {{true, 3.0}, {false, 20.0}, {true, 9.0}},
+                                                   5.5},
+                                         InsetCase{"NoDotsStillAPixel", {{true, 0.0}}, 1.0},
+                                         InsetCase{"NoSeries", {}, 0.0}),
+                         testing::PrintToStringParamName());
 
 // --- Any size, any range ------------------------------------------------------
 

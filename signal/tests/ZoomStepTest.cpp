@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
             "SamePositionAgainChangesNothing", {40, 40, 40}, false, 0.0, 99.600000000000009, 1},
         ZoomCase{"BackTo100IsAFixedRange", {100, 200, 100}, false, 0.0, 249.0, 2},
         ZoomCase{"CaptureHappensOnceOnly", {150, 50}, false, 0.0, 124.5, 2}),
-    [](const testing::TestParamInfo<ZoomCase>& row) { return std::string(row.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(ScaledUpperLimit, ScalesByTheHundredthRatherThanDividingByAHundred) {
   EXPECT_EQ(std::bit_cast<std::uint64_t>(ScaledUpperLimit(40, 249.0)), 0x4058E66666666667ULL);
