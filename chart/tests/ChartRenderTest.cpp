@@ -434,9 +434,9 @@ struct SeriesCase {
   const char* name;
   AxisRange bottom;
   // Where the first and last drawn points fall, as fractions of the inset X pixel interval.
-  double first_from, first_to;
-  double last_from, last_to;
-  std::size_t fewest, most;
+  double first;
+  double last;
+  std::size_t points;
   friend void PrintTo(const SeriesCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -468,16 +468,13 @@ TEST_P(SeriesDrawing, DrawsAClippedLineWithADotOnEveryPoint) {
   EXPECT_EQ(dots.points, line.points);
 
   const std::vector<PointF>& points = line.points;
-  EXPECT_GE(points.size(), c.fewest);
-  EXPECT_LE(points.size(), c.most);
+  EXPECT_EQ(points.size(), c.points);
   ASSERT_FALSE(points.empty());
   const double low = plot.left + 2.5;
   const double high = plot.right - 2.5;
   const auto fraction = [&](PointF p) { return (p.x - low) / (high - low); };
-  EXPECT_GE(fraction(points.front()), c.first_from - 1e-12);
-  EXPECT_LE(fraction(points.front()), c.first_to + 1e-12);
-  EXPECT_GE(fraction(points.back()), c.last_from - 1e-12);
-  EXPECT_LE(fraction(points.back()), c.last_to + 1e-12);
+  EXPECT_NEAR(fraction(points.front()), c.first, 1e-12);
+  EXPECT_NEAR(fraction(points.back()), c.last, 1e-12);
   for (const PointF p : points) {
     EXPECT_GE(p.y, plot.top + 2.5 - 1e-9);
     EXPECT_LE(p.y, plot.bottom - 2.5 + 1e-9);
@@ -486,20 +483,12 @@ TEST_P(SeriesDrawing, DrawsAClippedLineWithADotOnEveryPoint) {
 
 INSTANTIATE_TEST_SUITE_P(
     Zooms, SeriesDrawing,
-    testing::Values(
-        SeriesCase{"WholeSignalSpansThePlot", kStoredX, 0.0, 0.0, 1.0, 1.0, 250, 250},
-        SeriesCase{"ZoomedOutFillsTheLeftHalf", {0.0, 498.0}, 0.0, 0.0, 0.5, 0.5, 250, 250},
-        SeriesCase{"ZoomedInDrawsTheFewVisiblePoints",
-                   {0.0, 2.49},
-                   0.0,
-                   0.0,
-                   3.0 / 2.49,
-                   3.0 / 2.49,
-                   4,
-                   4},
-        SeriesCase{
-            "AWindowKeepsOnePointBeyondEachSide", {100.0, 150.0}, -0.02, -0.02, 1.02, 1.02, 53, 53},
-        SeriesCase{"ReversedRunsRightToLeft", {249.0, 0.0}, 1.0, 1.0, 0.0, 0.0, 250, 250}),
+    testing::Values(SeriesCase{"WholeSignalSpansThePlot", kStoredX, 0.0, 1.0, 250},
+                    SeriesCase{"ZoomedOutFillsTheLeftHalf", {0.0, 498.0}, 0.0, 0.5, 250},
+                    SeriesCase{"ZoomedInDrawsTheFewVisiblePoints", {0.0, 2.49}, 0.0, 3.0 / 2.49, 4},
+                    SeriesCase{
+                        "AWindowKeepsOnePointBeyondEachSide", {100.0, 150.0}, -0.02, 1.02, 53},
+                    SeriesCase{"ReversedRunsRightToLeft", {249.0, 0.0}, 1.0, 0.0, 250}),
     testing::PrintToStringParamName());
 
 TEST(SeriesDrawing, TheHighestAndLowestValuesTouchTheInsetEnds) {
