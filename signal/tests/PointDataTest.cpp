@@ -57,8 +57,8 @@ struct MalformedCase {
 
 std::vector<std::uint8_t> WithCount(std::int32_t count) {
   auto bytes = StoredCopy();
-  std::memcpy(bytes.data() + 1, &count,
-              sizeof count);  // the machines we build for are little-endian
+  // The count is stored little-endian, as the machines we build for keep it.
+  std::memcpy(bytes.data() + 1, &count, sizeof count);
   return bytes;
 }
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-// The 250 samples as published, ten to a row, independent of the stored bytes.
+// The 250 samples as published, in their order, independent of the stored bytes.
 inline constexpr std::array<double, 250> kPublishedSamples = {
     762.5,  822.5,  835.0,  880.0,  897.5,  900.0,  987.5,  910.0,  915.0,  990.0,  957.5,  832.5,
     817.5,  810.0,  757.5,  812.5,  930.0,  922.5,  897.5,  917.5,  862.5,  835.0,  847.5,  842.5,
