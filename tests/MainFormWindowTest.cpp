@@ -1,9 +1,6 @@
 #include <QImage>
 #include <QSlider>
 
-#include "chart/ChartRender.h"
-#include "chart/qt/ChartImage.h"
-#include "components/qt/QtCanvas.h"
 #include "tests/WindowFixture.h"
 
 namespace {
@@ -84,13 +81,8 @@ TEST_F(WindowTest, TheTimerTicksByItselfEvery500Milliseconds) {
 }
 
 TEST_F(WindowTest, TheChartDrawsTheSeriesInItsColourAlongItsPointsInsideThePlotOnly) {
-  const QSize size(737, 393);
-  const QImage image = loopchart::qt::RenderChartImage(*form->Chart1, size);
-  QImage metrics_image(1, 1, QImage::Format_ARGB32_Premultiplied);
-  QPainter metrics_painter(&metrics_image);
-  loopchart::qt::QtCanvas metrics(metrics_painter);
-  const auto scene = form->Chart1->Scene();
-  const auto geometry = loopchart::chart::LayoutChart(scene, metrics, {737.0, 393.0});
+  const QImage image = RenderChart();
+  const auto geometry = Geometry();
 
   int inside = 0;
   for (int y = 0; y < image.height(); ++y) {

@@ -5,13 +5,18 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
 #include <memory>
 
+#include "chart/ChartRender.h"
+#include "chart/qt/ChartImage.h"
 #include "components/Application.h"
 #include "components/qt/QtBackend.h"
+#include "components/qt/QtCanvas.h"
 #include "ui/MainForm.h"
 
 // Runs the event loop until `condition` holds; false when it did not within `timeout_ms`.
@@ -74,6 +79,17 @@ class WindowTest : public testing::Test {
       QCoreApplication::sendPostedEvents();
       QCoreApplication::processEvents();
     }
+  }
+
+  // The chart drawn at its size in the window's layout, and where its parts lie at that size.
+  QImage RenderChart() const {
+    return loopchart::qt::RenderChartImage(*form->Chart1, QSize(737, 393));
+  }
+  loopchart::chart::ChartGeometry Geometry() const {
+    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    loopchart::qt::QtCanvas metrics(painter);
+    return loopchart::chart::LayoutChart(form->Chart1->Scene(), metrics, {737.0, 393.0});
   }
 
   std::unique_ptr<TForm1> form;

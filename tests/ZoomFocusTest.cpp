@@ -4,9 +4,6 @@
 #include <QStyleOptionSlider>
 #include <bit>
 
-#include "chart/ChartRender.h"
-#include "chart/qt/ChartImage.h"
-#include "components/qt/QtCanvas.h"
 #include "signal/ZoomStep.h"
 #include "tests/WindowFixture.h"
 
@@ -40,15 +37,6 @@ class ZoomTest : public WindowTest {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(axis.Maximum()),
               std::bit_cast<std::uint64_t>(loopchart::signal::ScaledUpperLimit(position, 249.0)))
         << axis.Maximum();
-  }
-
-  QImage RenderChart() { return loopchart::qt::RenderChartImage(*form->Chart1, QSize(737, 393)); }
-
-  loopchart::chart::ChartGeometry Geometry() {
-    QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&scratch);
-    loopchart::qt::QtCanvas metrics(painter);
-    return loopchart::chart::LayoutChart(form->Chart1->Scene(), metrics, {737.0, 393.0});
   }
 
   QSlider* slider = nullptr;
