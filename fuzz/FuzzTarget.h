@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 // The entry every fuzz target defines: libFuzzer calls it for each input, and
 // ReplayMain.cpp calls it for each kept input in the tested builds.
@@ -20,8 +21,9 @@ namespace loopchart::fuzz {
   std::abort();
 }
 
-inline void Require(bool holds, const std::string& what) {
-  if (!holds) Finding(what);
+// Checked for every point drawn: a message given as a literal costs nothing while the rule holds.
+inline void Require(bool holds, std::string_view what) {
+  if (!holds) Finding(std::string(what));
 }
 
 }  // namespace loopchart::fuzz

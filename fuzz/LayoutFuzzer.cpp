@@ -70,7 +70,9 @@ class CheckingCanvas : public Canvas {
 
  private:
   static void Finite(PointF p, const char* call) {
-    Require(std::isfinite(p.x) && std::isfinite(p.y), std::string(call) + " at a non-finite point");
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      loopchart::fuzz::Finding(std::string(call) + " at a non-finite point");
+    }
   }
   static void Finite(const RectF& r, const char* call) {
     Finite(PointF{r.left, r.top}, call);
