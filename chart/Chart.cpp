@@ -76,14 +76,24 @@ int TChart::SeriesIndex(const TChartSeries* series) const {
 void TChart::AddSeries(TChartSeries* series) {
   if (SeriesIndex(series) < 0) series_.push_back(series);
   Invalidate();
+  AccessibleTextChanged();
 }
 
 void TChart::RemoveSeries(TChartSeries* series) {
   series_.erase(std::remove(series_.begin(), series_.end(), series), series_.end());
   Invalidate();
+  AccessibleTextChanged();
 }
 
-void TChart::SeriesChanged(const TChartSeries&) { Invalidate(); }
+void TChart::SeriesChanged(const TChartSeries&) {
+  Invalidate();
+  AccessibleTextChanged();
+}
+
+void TChart::AxisChanged() {
+  Invalidate();
+  AccessibleTextChanged();
+}
 
 AxisRange TChart::DataExtent(bool horizontal) const {
   bool any = false;

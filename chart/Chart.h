@@ -67,6 +67,14 @@ class TChart : public TCustomControl {
   // Everything a frame of `size` needs, with the axes' current ranges.
   loopchart::chart::ChartScene Scene() const;
 
+  // A chart, named by its title (by its component name when it has none), described by what it
+  // shows: each series' name and number of points, the range of the bottom axis, and the range
+  // of the data's values. The description follows every change of those, and only those.
+  loopchart::backend::AccessibleRole AccessibleRole() const override {
+    return loopchart::backend::AccessibleRole::Chart;
+  }
+  std::string AccessibleDescription() const override;
+
   // Counts the frames drawn so far.
   long FramesPainted() const { return frames_painted_; }
 
@@ -74,10 +82,11 @@ class TChart : public TCustomControl {
   void AddSeries(TChartSeries* series);
   void RemoveSeries(TChartSeries* series);
   void SeriesChanged(const TChartSeries& series);
-  void AxisChanged() { Invalidate(); }
+  void AxisChanged();
 
  protected:
   void Paint(Canvas& canvas, SizeF size) override;
+  std::string DefaultAccessibleName() const override;
 
  private:
   // Brings `scene` up to date in place, reusing its storage (Scene makes a new one).

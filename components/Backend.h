@@ -24,6 +24,25 @@ class TTimer;
 // the toolkit's event loop.
 namespace loopchart::backend {
 
+// What assistive technology (a screen reader) is told a control is.
+enum class AccessibleRole { Client, Window, Slider, Chart };
+
+// Accessibility, for every backend: each control is exposed with its AccessibleRole (constant for
+// its class, read from the control when the peer is made), its accessible name and its
+// description. SetAccessibleText brings the last two when the peer is made and again whenever
+// either changes, never with the same texts twice, and each call is to reach the assistive
+// technology as a name- or description-changed event of what changed. A slider's value, range
+// and steps are exposed as the toolkit's own slider exposes them, with a value-changed event on
+// every change, whatever its cause.
+// - Qt: QWidget's accessible name and description; the window and chart roles through an
+//   interface factory (QtAccessibility.h); QSlider's own interface for the slider.
+// - Windows: the form's window is a top-level window, and its caption its name, natively; the
+//   common-controls trackbar is accessible natively (role, value, range, EVENT_OBJECT_VALUECHANGE)
+//   and needs only its name (IAccPropServices::SetHwndPropStr, PROPID_ACC_NAME, OBJID_CLIENT);
+//   the chart's own window needs a provider of its name, description and role ROLE_SYSTEM_CHART
+//   (SetHwndPropStr with PROPID_ACC_NAME and PROPID_ACC_DESCRIPTION, SetHwndProp with
+//   PROPID_ACC_ROLE, or an IAccessible answering WM_GETOBJECT), and a NotifyWinEvent with
+//   EVENT_OBJECT_NAMECHANGE or EVENT_OBJECT_DESCRIPTIONCHANGE on each change.
 class ControlPeer {
  public:
   virtual ~ControlPeer() = default;
@@ -34,6 +53,9 @@ class ControlPeer {
   virtual void SetTabStop(bool tab_stop) = 0;
   virtual void SetFocus() = 0;
   virtual bool HasFocus() const = 0;
+  // The control's accessible name and description as they are now (see above); a backend with
+  // no accessibility support ignores them.
+  virtual void SetAccessibleText(std::string_view /*name*/, std::string_view /*description*/) {}
 };
 
 // A control that draws itself onto a Canvas (TCustomControl::Paint).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "components/Exception.h"
 
@@ -129,6 +130,29 @@ void TControl::PeerFocusEntered() {
   if (OnEnter) OnEnter(this);
 }
 
+loopchart::backend::AccessibleRole TControl::AccessibleRole() const {
+  return loopchart::backend::AccessibleRole::Client;
+}
+
+std::string TControl::AccessibleName() const {
+  return accessible_name_.empty() ? DefaultAccessibleName() : accessible_name_;
+}
+
+void TControl::SetAccessibleName(std::string name) {
+  accessible_name_ = std::move(name);
+  AccessibleTextChanged();
+}
+
+void TControl::AccessibleTextChanged() {
+  if (!peer_) return;
+  std::string name = AccessibleName();
+  std::string description = AccessibleDescription();
+  if (name == told_accessible_name_ && description == told_accessible_description_) return;
+  told_accessible_name_ = std::move(name);
+  told_accessible_description_ = std::move(description);
+  peer_->SetAccessibleText(told_accessible_name_, told_accessible_description_);
+}
+
 void TControl::CreatePeers(Backend& backend, FormPeer& form_peer) {
   if (!peer_) {
     AdoptPeer(MakePeer(backend, form_peer));
@@ -144,6 +168,9 @@ void TControl::AdoptPeer(std::unique_ptr<ControlPeer> peer) {
   ApplyBoundsToPeer();
   peer_->SetTabStop(tab_stop_);
   peer_->SetVisible(visible_);
+  told_accessible_name_ = AccessibleName();
+  told_accessible_description_ = AccessibleDescription();
+  peer_->SetAccessibleText(told_accessible_name_, told_accessible_description_);
   PeerCreated();
 }
 

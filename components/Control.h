@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "components/Backend.h"
@@ -81,6 +82,16 @@ class TControl : public TComponent {
 
   TNotifyEvent OnEnter;
 
+  // What assistive technology (a screen reader) is told about the control: its role, a name
+  // saying what it is or what it is for, and a description of what it shows now. The peer is
+  // told the texts when it is made and then only when one of them has changed, so a change
+  // that leaves them as they were (a redraw, a tick) announces nothing.
+  virtual loopchart::backend::AccessibleRole AccessibleRole() const;
+  // The name given to the control (from the layout), or else the one of its kind.
+  std::string AccessibleName() const;
+  void SetAccessibleName(std::string name);
+  virtual std::string AccessibleDescription() const { return {}; }
+
   // For the backend: the control has received the keyboard focus.
   void PeerFocusEntered();
   // Creates this control's peer (and its children's) inside the form's peer.
@@ -99,6 +110,10 @@ class TControl : public TComponent {
       loopchart::backend::Backend& backend, loopchart::backend::FormPeer& form_peer);
   virtual void PeerCreated() {}
   virtual void PeerDestroying() {}
+  // The name a control of this kind has when none is given: none, for a plain control.
+  virtual std::string DefaultAccessibleName() const { return {}; }
+  // The accessible name or description may have changed: the peer is told if they have.
+  void AccessibleTextChanged();
   void AdoptPeer(std::unique_ptr<loopchart::backend::ControlPeer> peer);
 
   // Remembers the distances to the parent's edges that the anchors keep.
@@ -124,6 +139,10 @@ class TControl : public TComponent {
   int tab_order_ = -1;
   bool tab_stop_ = true;
   bool visible_ = true;
+  std::string accessible_name_;
+  // The texts the peer was told last.
+  std::string told_accessible_name_;
+  std::string told_accessible_description_;
   std::unique_ptr<loopchart::backend::ControlPeer> peer_;
 };
 

@@ -27,6 +27,7 @@ void TForm::LoadStoredLayout() {
 void TForm::SetCaption(std::string caption) {
   caption_ = std::move(caption);
   if (form_peer_ != nullptr) form_peer_->SetCaption(caption_);
+  AccessibleTextChanged();
 }
 
 void TForm::SetClientSize(int width, int height) {

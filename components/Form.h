@@ -81,6 +81,11 @@ class TForm : public TControl {
   // The controls the Tab key visits, in TabOrder: the visible tab stops.
   std::vector<TControl*> TabChain() const;
 
+  // A window, named by its caption.
+  loopchart::backend::AccessibleRole AccessibleRole() const override {
+    return loopchart::backend::AccessibleRole::Window;
+  }
+
  protected:
   // The layout text and the table of published fields and handler methods of
   // the form class; a plain TForm has neither.
@@ -89,6 +94,7 @@ class TForm : public TControl {
 
   bool AcceptsControls() const override { return true; }
   void ChildTabOrderChanged() override;
+  std::string DefaultAccessibleName() const override { return caption_; }
 
  private:
   FontSpec ResolvedFont() const;

@@ -59,6 +59,7 @@ const LayoutPropertyTable& TControl::LayoutProperties() {
         .Add<TControl>("TabOrder", Setting(&TControl::SetTabOrder, Integer))
         .Add<TControl>("TabStop", Setting(&TControl::SetTabStop, Boolean))
         .Add<TControl>("Visible", Setting(&TControl::SetVisible, Boolean))
+        .Add<TControl>("AccessibleName", Setting(&TControl::SetAccessibleName, String))
         .Add<TControl>("OnEnter", [](TControl& c, const LayoutValue& v, LayoutContext& context) {
           c.OnEnter = context.Handler(Identifier(v));
         });

@@ -50,6 +50,12 @@ class TTrackBar : public TControl {
 
   TNotifyEvent OnChange;
 
+  // A slider: its value, range and steps are the position, Min, Max, LineSize and PageSize. It
+  // has no name of its own kind: the window gives it one that says what it sets.
+  loopchart::backend::AccessibleRole AccessibleRole() const override {
+    return loopchart::backend::AccessibleRole::Slider;
+  }
+
   // For the backend: the native slider sent a notification; `position` is its position now.
   void PeerNotified(int position);
 

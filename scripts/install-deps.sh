@@ -9,7 +9,9 @@ build=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
 display=(xvfb xauth imagemagick x11-utils xdotool dbus python3-xlib)
 # The benchmarks' build configures the tests too.
 bench=(libbenchmark-dev libgtest-dev)
-test=("${display[@]}" libgtest-dev dbus-x11 desktop-file-utils appstream dpkg-dev file librsvg2-bin
+# The accessibility test: the desktop's accessibility bus and registry, read from Python.
+accessibility=(at-spi2-core python3-pyatspi)
+test=("${display[@]}" "${accessibility[@]}" libgtest-dev dbus-x11 desktop-file-utils appstream dpkg-dev file librsvg2-bin
       clang libclang-rt-14-dev valgrind clang-format)
 
 packages=("${build[@]}")

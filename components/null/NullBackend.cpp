@@ -22,6 +22,10 @@ class NullControlPeer : public Base {
   void SetTabStop(bool) override {}
   void SetFocus() override { focused = this; }
   bool HasFocus() const override { return focused == this; }
+  void SetAccessibleText(std::string_view name, std::string_view description) override {
+    NullBackend::Instance().accessible_texts_told.push_back(std::string(name) + " | " +
+                                                            std::string(description));
+  }
 };
 
 class NullFormPeer : public NullControlPeer<FormPeer> {

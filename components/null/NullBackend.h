@@ -33,6 +33,8 @@ class NullBackend : public Backend {
 
   std::vector<std::function<void()>> posted;
   std::vector<std::string> messages_shown;
+  // Every accessible name and description a peer was told, as "name | description".
+  std::vector<std::string> accessible_texts_told;
   std::vector<class NullTimerPeer*> timers;
 };
 

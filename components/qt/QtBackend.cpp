@@ -25,6 +25,7 @@
 #include "components/Form.h"
 #include "components/Timer.h"
 #include "components/TrackBar.h"
+#include "components/qt/QtAccessibility.h"
 #include "components/qt/QtCanvas.h"
 #include "components/qt/TerminationSignals.h"
 
@@ -64,6 +65,9 @@ class WidgetPeer : public PeerBase {
     const Widget* widget = widget_.data();
     return widget != nullptr && widget->hasFocus();
   }
+  void SetAccessibleText(std::string_view name, std::string_view description) override {
+    if (Widget* widget = widget_.data()) qt::SetAccessibleText(*widget, name, description);
+  }
 
   Widget* widget() const { return widget_.data(); }
 
@@ -85,6 +89,7 @@ void ReportFocusEntered(QWidget* widget, TControl& control) {
 class FormWidget : public QWidget {
  public:
   explicit FormWidget(TForm& form) : form_(form) {
+    SetAccessibleRole(*this, form.AccessibleRole());
     setAttribute(Qt::WA_DeleteOnClose, false);
     setAutoFillBackground(true);
   }
@@ -141,6 +146,7 @@ class QtFormPeer : public WidgetPeer<backend::FormPeer, FormWidget> {
 class TrackBarWidget : public QSlider {
  public:
   TrackBarWidget(TTrackBar& trackbar, QWidget* parent) : QSlider(parent), trackbar_(trackbar) {
+    SetAccessibleRole(*this, trackbar.AccessibleRole());
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
       if (action == QAbstractSlider::SliderNoAction) return;
       Notify();
@@ -249,6 +255,7 @@ class QtTrackBarPeer : public WidgetPeer<backend::TrackBarPeer, TrackBarWidget> 
 class PaintWidget : public QWidget {
  public:
   PaintWidget(TCustomControl& control, QWidget* parent) : QWidget(parent), control_(control) {
+    SetAccessibleRole(*this, control.AccessibleRole());
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
@@ -353,6 +360,7 @@ void QtBackend::Initialize(std::string_view title, std::string_view version,
       });
     });
   }
+  InstallAccessibility();
   QApplication::setApplicationName(ToQString(title));
   QApplication::setApplicationVersion(ToQString(version));
   if (!desktop_id.empty()) QGuiApplication::setDesktopFileName(ToQString(desktop_id));
