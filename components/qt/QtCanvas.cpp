@@ -190,6 +190,7 @@ const QImage& QtPaintCache::DotImage(double diameter, Rgb colour, qreal ratio) {
 QtCanvas::QtCanvas(QPainter& painter, QtPaintCache* cache)
     : painter_(painter),
       metrics_(painter.font()),
+      measure_key_(MeasureKey()),
       cache_(cache != nullptr ? *cache : own_cache_),
       keeps_layers_(cache != nullptr) {}
 
@@ -259,6 +260,23 @@ void QtCanvas::DrawPolyline(std::span<const PointF> points, Rgb colour, double w
   painter_.drawPolyline(buffer.constData(), static_cast<int>(buffer.size()));
 }
 
+void QtCanvas::DrawSegments(std::span<const PointF> points, Rgb colour, double width) {
+  if (points.size() < 2) return;
+  // Separate lines with flat caps take the raster engine's line path at any pen
+  // width; one polyline wider than a device pixel is stroked as a path with joins,
+  // many times slower.
+  QVector<QLineF>& lines = cache_.lines_;
+  lines.resize(static_cast<qsizetype>(points.size() - 1));
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    lines[static_cast<qsizetype>(i)] =
+        QLineF(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+  }
+  SetAntialiasing(true);
+  painter_.setPen(QPen(ToQColor(colour), width, Qt::SolidLine, Qt::FlatCap));
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawLines(lines.constData(), static_cast<int>(lines.size()));
+}
+
 void QtCanvas::FillDots(std::span<const PointF> centres, double diameter, Rgb colour) {
   if (centres.empty() || !(diameter > 0.0)) return;
   const qreal ratio = DeviceRatio();
@@ -287,20 +305,47 @@ void QtCanvas::FillDots(std::span<const PointF> centres, double diameter, Rgb co
 }
 
 void QtCanvas::SetFont(const FontSpec& font) {
+  if (font_set_ && font_spec_ == font && painter_.font() == font_) return;
+  font_spec_ = font;
+  font_set_ = true;
   font_ = ToQFont(font);
   painter_.setFont(font_);
   metrics_ = QFontMetricsF(font_, painter_.device());
 }
 
-SizeF QtCanvas::TextExtent(std::string_view text) {
-  const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  return {metrics_.horizontalAdvance(string), metrics_.height()};
+double QtCanvas::Advance(std::string_view text, const QString* string) {
+  const auto measure = [&] {
+    return string != nullptr ? metrics_.horizontalAdvance(*string)
+                             : metrics_.horizontalAdvance(QString::fromUtf8(
+                                   text.data(), static_cast<qsizetype>(text.size())));
+  };
+  if (!font_set_) return measure();  // the painter's own font, which no FontSpec names
+  // The font as SetFont was given it, the canvas's measuring, then the text.
+  std::string& key = cache_.advance_key_;
+  key.assign(font_spec_.name);
+  key.push_back('\0');
+  const auto append = [&key](const auto& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  append(font_spec_.pixel_size);
+  append(font_spec_.bold);
+  append(measure_key_);
+  key.append(text);
+  const auto found = cache_.advances_.find(key);
+  if (found != cache_.advances_.end()) return found->second;
+  constexpr std::size_t kMostKept = 512;
+  if (cache_.advances_.size() >= kMostKept) cache_.advances_.clear();
+  const double advance = measure();
+  cache_.advances_.emplace(key, advance);
+  return advance;
 }
+
+SizeF QtCanvas::TextExtent(std::string_view text) { return {Advance(text), metrics_.height()}; }
 
 void QtCanvas::DrawText(PointF anchor, std::string_view text, Rgb colour, HorizontalAlign h,
                         VerticalAlign v) {
   const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  const double width = metrics_.horizontalAdvance(string);
+  const double width = h == HorizontalAlign::Left ? 0.0 : Advance(text, &string);
   const double height = metrics_.height();
   double left = anchor.x;
   if (h == HorizontalAlign::Center) left -= width / 2.0;
