@@ -2,8 +2,9 @@
 // window built from its layout, beside its floor: the fastest way found to put the series'
 // pixels on the same image at the same quality. The floor clears the image, clips to the plot
 // and draws the points the chart keeps there as antialiased segments one logical pixel wide
-// (the device's width at its pixel ratio) with flat ends, then a kept antialiased dot image on
-// every point. After the run a summary gives each frame's ratio to its floor.
+// (the device's width at its pixel ratio) with flat ends, or as one polyline where that width
+// is one device pixel, then a kept antialiased dot image on every point. After the run a summary
+// gives each frame's ratio to its floor.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -76,6 +77,7 @@ void BM_Frame(benchmark::State& state, FrameCase c) {
 struct FloorPicture {
   QRectF plot;
   std::vector<QLineF> segments;
+  std::vector<QPointF> polyline;  // the same segments' points, in order
   std::vector<QPointF> dots;
   double dot_diameter = 0.0;
   QColor background;
@@ -107,7 +109,9 @@ FloorPicture FloorFor(const FrameCase& c) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     if (near_plot(points[i])) floor.dots.push_back(points[i]);
     if (i + 1 < points.size() && (near_plot(points[i]) || near_plot(points[i + 1]))) {
+      if (floor.segments.empty()) floor.polyline.push_back(points[i]);
       floor.segments.emplace_back(points[i], points[i + 1]);
+      floor.polyline.push_back(points[i + 1]);
     }
   }
   floor.background = loopchart::qt::QtCanvas::ToQColor(scene.background);
@@ -147,8 +151,14 @@ void BM_Floor(benchmark::State& state, FrameCase c) {
     QPainter painter(&image);
     painter.setClipRect(floor.plot);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(floor.line, 1.0, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLines(floor.segments.data(), static_cast<int>(floor.segments.size()));
+    if (ratio <= 1.0) {
+      // One device pixel wide: Qt's cosmetic path, where one polyline is the faster.
+      painter.setPen(QPen(floor.line, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+      painter.drawPolyline(floor.polyline.data(), static_cast<int>(floor.polyline.size()));
+    } else {
+      painter.setPen(QPen(floor.line, 1.0, Qt::SolidLine, Qt::FlatCap));
+      painter.drawLines(floor.segments.data(), static_cast<int>(floor.segments.size()));
+    }
     painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));  // device pixels
     for (const QPoint& corner : dot_corners) painter.drawImage(corner, dot);
     painter.end();
