@@ -13,7 +13,7 @@
 // valgrind's callgrind (the helper ends there): a figure that does not move
 // with the machine's load.
 //
-//   loopchart_startup_bench [rounds] [callgrind rounds]     (defaults 15 and 2; 0: no callgrind)
+//   loopchart_startup_bench [rounds] [callgrind rounds]     (defaults 15 and 3; 0: no callgrind)
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -183,7 +183,7 @@ const char* Verdict(bool met) { return met ? "ok" : "MISS"; }
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-  const int callgrind_rounds = argc > 2 ? std::max(0, std::atoi(argv[2])) : 2;
+  const int callgrind_rounds = argc > 2 ? std::max(0, std::atoi(argv[2])) : 3;
   const std::filesystem::path directory = HelperDirectory();
   const PinnedEnvironment environment(directory / "startup-home");
   constexpr int kProgram = 0;
