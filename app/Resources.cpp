@@ -8,7 +8,6 @@ namespace loopchart::app {
 std::span<const std::uint8_t> Icon16();
 std::span<const std::uint8_t> Icon32();
 std::span<const std::uint8_t> Icon48();
-std::span<const std::uint8_t> Icon256();
 }  // namespace loopchart::app
 
 namespace {
@@ -16,7 +15,6 @@ const ProgramResourcesRegistration kResources({
     .title = "loopchart",
     .version = LOOPCHART_VERSION,
     .desktop_id = LOOPCHART_DESKTOP_ID,
-    .icon = {loopchart::app::Icon16(), loopchart::app::Icon32(), loopchart::app::Icon48(),
-             loopchart::app::Icon256()},
+    .icon = {loopchart::app::Icon16(), loopchart::app::Icon32(), loopchart::app::Icon48()},
 });
 }  // namespace

@@ -1,19 +1,28 @@
 // One frame of the program: a tick and a full render of the chart into an image, for the real
-// window built from its layout, beside its floor: the same image cleared and the same 250 points
-// drawn as one antialiased 1-pixel polyline. After the run a summary gives each frame's ratio
-// to its floor.
+// window built from its layout, beside its floor: the fastest way found to put the series'
+// pixels on the same image at the same quality. The floor clears the image, clips to the plot
+// and draws the points the chart keeps there as antialiased segments one logical pixel wide
+// (the device's width at its pixel ratio) with flat ends, or as one polyline where that width
+// is one device pixel, then a kept antialiased dot image on every point. After the run a summary
+// gives each frame's ratio to its floor.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
+#include <QPoint>
 #include <QPointF>
+#include <QRectF>
+#include <QTransform>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart/ChartRender.h"
@@ -27,12 +36,14 @@ namespace {
 struct FrameCase {
   int width;
   int height;
-  int zoom;   // the slider's position
-  int ratio;  // device pixel ratio
+  int zoom;     // the slider's position
+  qreal ratio;  // device pixel ratio
 
   std::string Name() const {
+    char ratio_text[16];
+    std::snprintf(ratio_text, sizeof ratio_text, "%g", ratio);
     return std::to_string(width) + "x" + std::to_string(height) + "/zoom" + std::to_string(zoom) +
-           "/dpr" + std::to_string(ratio);
+           "/dpr" + ratio_text;
   }
   QSize Size() const { return {width, height}; }
 };
@@ -51,7 +62,7 @@ void Tick() {
 void BM_Frame(benchmark::State& state, FrameCase c) {
   SetZoom(c.zoom);
   loopchart::qt::ChartImageRenderer renderer;
-  const auto ratio = static_cast<qreal>(c.ratio);
+  const qreal ratio = c.ratio;
   // The first frame sizes the image, the second keeps the backdrop: both as the window's first two.
   for (int frame = 0; frame < 2; ++frame) renderer.Render(*g_form->Chart1, c.Size(), ratio);
   for (auto _ : state) {
@@ -61,9 +72,14 @@ void BM_Frame(benchmark::State& state, FrameCase c) {
   }
 }
 
-// The chart's points where the frame draws them, and the colours it clears and draws with.
+// The chart's series as the frame draws it: its plot, the segments and dots that
+// reach into the plot, and the colours it clears and draws with.
 struct FloorPicture {
-  std::vector<QPointF> points;
+  QRectF plot;
+  std::vector<QLineF> segments;
+  std::vector<QPointF> polyline;  // the same segments' points, in order
+  std::vector<QPointF> dots;
+  double dot_diameter = 0.0;
   QColor background;
   QColor line;
 };
@@ -77,35 +93,83 @@ FloorPicture FloorFor(const FrameCase& c) {
   const auto geometry = loopchart::chart::LayoutChart(
       scene, metrics, {static_cast<double>(c.width), static_cast<double>(c.height)});
   FloorPicture floor;
+  const RectF& plot = geometry.plot;
+  floor.plot = QRectF(plot.left, plot.top, plot.Width(), plot.Height());
   const auto& series = scene.series.front();
+  floor.dot_diameter = series.pointer_diameter;
+  const double reach = floor.dot_diameter / 2.0 + 1.0;
+  const auto near_plot = [&](const QPointF& p) {
+    return p.x() >= plot.left - reach && p.x() <= plot.right + reach;
+  };
+  std::vector<QPointF> points;
   for (std::size_t i = 0; i < series.x.size(); ++i) {
     const PointF p = geometry.ToPixel(series.x[i], series.y[i]);
-    floor.points.emplace_back(p.x, p.y);
+    points.emplace_back(p.x, p.y);
+  }
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    if (near_plot(points[i])) floor.dots.push_back(points[i]);
+    if (i + 1 < points.size() && (near_plot(points[i]) || near_plot(points[i + 1]))) {
+      if (floor.segments.empty()) floor.polyline.push_back(points[i]);
+      floor.segments.emplace_back(points[i], points[i + 1]);
+      floor.polyline.push_back(points[i + 1]);
+    }
   }
   floor.background = loopchart::qt::QtCanvas::ToQColor(scene.background);
   floor.line = loopchart::qt::QtCanvas::ToQColor(series.colour);
   return floor;
 }
 
+// The dot as an antialiased disc in an image of device pixels, centred on the image.
+QImage DotImage(const FloorPicture& floor, qreal ratio) {
+  const double diameter = floor.dot_diameter * ratio;
+  const int side = static_cast<int>(std::ceil(diameter)) + 2;
+  QImage dot(side, side, QImage::Format_ARGB32_Premultiplied);
+  dot.fill(Qt::transparent);
+  QPainter painter(&dot);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(floor.line);
+  painter.drawEllipse(QPointF(side / 2.0, side / 2.0), diameter / 2.0, diameter / 2.0);
+  return dot;
+}
+
 void BM_Floor(benchmark::State& state, FrameCase c) {
   const FloorPicture floor = FloorFor(c);
-  const auto ratio = static_cast<qreal>(c.ratio);
+  const qreal ratio = c.ratio;
   QImage image(c.Size() * ratio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
+  const QImage dot = DotImage(floor, ratio);
+  const double half = dot.width() / 2.0;
+  std::vector<QPoint> dot_corners;
+  for (const QPointF& centre : floor.dots) {
+    dot_corners.emplace_back(static_cast<int>(std::lround(centre.x() * ratio - half)),
+                             static_cast<int>(std::lround(centre.y() * ratio - half)));
+  }
   image.fill(floor.background);  // every page touched before the timing starts, as the frame's is
   for (auto _ : state) {
     image.fill(floor.background);
     QPainter painter(&image);
+    painter.setClipRect(floor.plot);
     painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.setPen(QPen(floor.line, 1.0));
-    painter.drawPolyline(floor.points.data(), static_cast<int>(floor.points.size()));
+    if (ratio <= 1.0) {
+      // One device pixel wide: Qt's cosmetic path, where one polyline is the faster.
+      painter.setPen(QPen(floor.line, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+      painter.drawPolyline(floor.polyline.data(), static_cast<int>(floor.polyline.size()));
+    } else {
+      painter.setPen(QPen(floor.line, 1.0, Qt::SolidLine, Qt::FlatCap));
+      painter.drawLines(floor.segments.data(), static_cast<int>(floor.segments.size()));
+    }
+    painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));  // device pixels
+    for (const QPoint& corner : dot_corners) painter.drawImage(corner, dot);
     painter.end();
     benchmark::DoNotOptimize(image.constBits());
   }
 }
 
-// Prints as usual, and keeps each benchmark's real time per iteration for the
-// summary: the median when the runs are repeated.
+// Prints as usual, and keeps each benchmark's CPU time per iteration for the
+// summary (the median when the runs are repeated): the frame and its floor run
+// on one thread, and CPU time does not count the time other processes on a
+// loaded machine take from it, as real time does.
 class SummaryReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -114,13 +178,14 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       if (run.error_occurred) continue;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.run_type != Run::RT_Iteration && !median) continue;
-      times_[run.run_name.str()] = run.GetAdjustedRealTime() * TimeFactor(run.time_unit);
+      times_[run.run_name.str()] = run.GetAdjustedCPUTime() * TimeFactor(run.time_unit);
     }
   }
 
   void PrintSummary(const std::vector<FrameCase>& cases) const {
     std::printf("\n%-30s %12s %12s %8s %8s\n", "frame (tick + full render)", "frame us", "floor us",
                 "ratio", "target");
+    std::printf("%-30s %12s %12s\n", "", "(CPU time)", "(CPU time)");
     for (const FrameCase& c : cases) {
       const auto frame = times_.find("BM_Frame/" + c.Name());
       const auto floor = times_.find("BM_Floor/" + c.Name());
@@ -148,8 +213,38 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
+// With --frames-to=DIR, each case's frame is also saved as DIR/<case>.png, to look at.
+std::string TakeFramesDirectory(int& argc, char** argv) {
+  constexpr std::string_view kOption = "--frames-to=";
+  std::string directory;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument(argv[i]);
+    if (argument.substr(0, kOption.size()) == kOption) {
+      directory = std::string(argument.substr(kOption.size()));
+    } else {
+      argv[kept++] = argv[i];
+    }
+  }
+  argc = kept;
+  return directory;
+}
+
+void SaveFrames(const std::vector<FrameCase>& cases, const std::string& directory) {
+  for (const FrameCase& c : cases) {
+    SetZoom(c.zoom);
+    loopchart::qt::ChartImageRenderer renderer;
+    for (int frame = 0; frame < 2; ++frame) renderer.Render(*g_form->Chart1, c.Size(), c.ratio);
+    std::string name = c.Name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    renderer.Render(*g_form->Chart1, c.Size(), c.ratio)
+        .save(QString::fromStdString(directory + "/" + name + ".png"));
+  }
+}
+
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  const std::string frames_directory = TakeFramesDirectory(argc, argv);
   const ApplicationSession session;
   Application->Initialize();
   benchmark::Initialize(&argc, argv);
@@ -163,7 +258,7 @@ int main(int argc, char** argv) {
   g_form = form.get();
 
   std::vector<FrameCase> cases;
-  for (const int ratio : {1, 2}) {
+  for (const qreal ratio : {1.0, 1.5, 2.0}) {
     for (const auto& [width, height] : {std::pair{737, 393}, std::pair{3840, 2160}}) {
       for (const int zoom : {100, 200}) cases.push_back({width, height, zoom, ratio});
     }
@@ -175,6 +270,7 @@ int main(int argc, char** argv) {
         ->Unit(benchmark::kMicrosecond);
   }
 
+  if (!frames_directory.empty()) SaveFrames(cases, frames_directory);
   SummaryReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintSummary(cases);

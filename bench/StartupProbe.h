@@ -9,9 +9,11 @@
 #include <QPointer>
 #include <QWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "bench/MonotonicClock.h"
@@ -62,6 +64,20 @@ class FirstPaintProbe : public QObject {
   std::function<void()> after_;
   bool done_ = false;
 };
+
+// With the argument "first-paint" a helper ends at the end of its first paint,
+// for an instruction count of start-up alone.
+inline bool EndsAtFirstPaint(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "first-paint") return true;
+  }
+  return false;
+}
+
+[[noreturn]] inline void EndNow() {
+  std::fflush(stdout);
+  std::_Exit(0);
+}
 
 inline void PrintPeakResident(int frames) {
   std::printf("frames %d\nvm_hwm_kib %ld\n", frames, PeakResidentKib());

@@ -3,13 +3,14 @@
 // repaints the slider 1,000 times, prints the peak resident memory and quits.
 // With the argument "label" the window also shows one line of text, for a
 // reference that loads fonts as any window with text must. Run by
-// loopchart_startup_bench beside startup_loopchart.
+// loopchart_startup_bench beside startup_loopchart; with "first-paint" it ends
+// at the end of the first paint.
 #include <QApplication>
 #include <QLabel>
 #include <QSlider>
 #include <QWidget>
-#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "bench/StartupProbe.h"
 
@@ -20,12 +21,14 @@ int main(int argc, char** argv) {
   QSlider slider(Qt::Horizontal, &window);
   slider.setGeometry(16, 471, 817, 45);
   std::unique_ptr<QLabel> label;
-  if (argc > 1 && std::strcmp(argv[1], "label") == 0) {
+  if (argc > 1 && std::string_view(argv[1]) == "label") {
     label = std::make_unique<QLabel>("TChart", &window);
     label->setGeometry(48, 32, 737, 20);
   }
+  const bool first_paint_only = loopchart::bench::EndsAtFirstPaint(argc, argv);
   const loopchart::bench::FirstPaintProbe probe([&] { return &slider; },
                                                 [&] {
+                                                  if (first_paint_only) loopchart::bench::EndNow();
                                                   int frames = 0;
                                                   for (int repaint = 0; repaint < 1000; ++repaint) {
                                                     slider.update();

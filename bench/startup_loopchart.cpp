@@ -1,7 +1,8 @@
 // The program's entry as app/main.cpp has it, built from the same layout and
 // classes, with a probe: at the end of the chart's first paint it prints the
 // time, then drives 1,000 ticks, each repainting the chart, prints the peak
-// resident memory and ends the loop. Run by loopchart_startup_bench.
+// resident memory and ends the loop; with "first-paint" it ends at the end of
+// the first paint. Run by loopchart_startup_bench.
 #include <QCoreApplication>
 
 #include "bench/StartupProbe.h"
@@ -25,7 +26,8 @@ void ThousandTicksThenQuit() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool first_paint_only = loopchart::bench::EndsAtFirstPaint(argc, argv);
   const ApplicationSession session;
   try {
     Application->Initialize();
@@ -34,7 +36,7 @@ int main() {
           const bool built = Form1 != nullptr && Form1->Chart1 != nullptr;
           return built ? loopchart::qt::WidgetOf(*Form1->Chart1) : nullptr;
         },
-        ThousandTicksThenQuit);
+        first_paint_only ? loopchart::bench::EndNow : ThousandTicksThenQuit);
     Application->MainFormOnTaskBar = true;
     Application->CreateForm(Form1);
     Application->Run();

@@ -389,7 +389,15 @@ void DrawChartSeries(const ChartScene& scene, const ChartGeometry& geometry, Can
     }
     points.resize(kept);
 
-    if (points.size() >= 2) canvas.DrawPolyline(points, series.colour, 1.0);
+    if (points.size() >= 2) {
+      // Dots that cover the joins let the line go as separate segments, the fast way.
+      constexpr double kLineWidth = 1.0;
+      if (diameter >= kLineWidth + 1.0) {
+        canvas.DrawSegments(points, series.colour, kLineWidth);
+      } else {
+        canvas.DrawPolyline(points, series.colour, kLineWidth);
+      }
+    }
     if (diameter > 0.0 && !points.empty()) canvas.FillDots(points, diameter, series.colour);
   }
   canvas.ResetClip();

@@ -90,6 +90,13 @@ class Canvas {
   virtual void DrawLine(PointF from, PointF to, Rgb colour, double width) = 0;
   // One connected antialiased line through `points`, in order.
   virtual void DrawPolyline(std::span<const PointF> points, Rgb colour, double width) = 0;
+  // The segments between consecutive `points`, each a straight antialiased line
+  // with flat ends. Unlike a polyline's, the joins are left open: a caller draws
+  // over every point something that covers them (a dot at least `width` + 1
+  // pixels wide). A canvas with no faster way draws the polyline (this default).
+  virtual void DrawSegments(std::span<const PointF> points, Rgb colour, double width) {
+    DrawPolyline(points, colour, width);
+  }
   // A small filled dot of `diameter` pixels centred on each point.
   virtual void FillDots(std::span<const PointF> centres, double diameter, Rgb colour) = 0;
 

@@ -2,10 +2,14 @@
 # Installs what the benchmarks need, builds them optimised and runs them all:
 #   loopchart_bench          one tick of the series model
 #   loopchart_frame_bench    a frame of the real window (tick + full chart render into an image)
-#                            beside its floor, with each frame's ratio to its floor (target <= 1.3)
-#   loopchart_startup_bench  start-up to the first painted chart and peak memory after 1,000
-#                            ticks, beside a bare Qt window with one slider (targets <= 1.15 x,
-#                            <= +3 MB), by spawning the helpers startup_loopchart and startup_bare
+#                            beside its floor (the same series' pixels the fastest way found), at
+#                            pixel ratios 1, 1.5 and 2, with each frame's ratio to its floor
+#                            (target <= 1.3); the runs repeated in random interleaved order
+#   loopchart_startup_bench  start-up to the first painted chart (wall clock, interleaved runs,
+#                            and instructions under callgrind) and peak memory after 1,000 ticks,
+#                            beside the label window, a bare Qt window with a slider and one text
+#                            label (targets <= 1.10 x, <= +1 MiB), by spawning the helpers
+#                            startup_loopchart and startup_bare
 # Arguments go to the two Google Benchmark executables (e.g. --benchmark_repetitions=5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +21,8 @@ echo "== tick"
 build/release/bench/loopchart_bench "$@"
 echo
 echo "== frame: tick + full chart render, against its floor (offscreen)"
-build/release/bench/loopchart_frame_bench "$@"
+build/release/bench/loopchart_frame_bench --benchmark_repetitions=3 \
+  --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true "$@"
 echo
-echo "== start-up and peak memory, against a bare Qt window (offscreen)"
+echo "== start-up and peak memory, against the label window (offscreen)"
 build/release/bench/loopchart_startup_bench

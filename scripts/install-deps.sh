@@ -7,8 +7,8 @@ what=${1:-build}
 build=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
 # The program in a real window under Xvfb, with a screenshot.
 display=(xvfb xauth imagemagick x11-utils xdotool dbus python3-xlib)
-# The benchmarks' build configures the tests too.
-bench=(libbenchmark-dev libgtest-dev)
+# The benchmarks' build configures the tests too; valgrind counts start-up's instructions.
+bench=(libbenchmark-dev libgtest-dev valgrind)
 # The accessibility test: the desktop's accessibility bus and registry, read from Python.
 accessibility=(at-spi2-core python3-pyatspi)
 test=("${display[@]}" "${accessibility[@]}" libgtest-dev dbus-x11 desktop-file-utils appstream dpkg-dev file librsvg2-bin

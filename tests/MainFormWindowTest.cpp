@@ -1,5 +1,8 @@
 #include <QImage>
 #include <QSlider>
+#include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "tests/WindowFixture.h"
 
@@ -102,6 +105,46 @@ TEST_F(WindowTest, TheChartDrawsTheSeriesInItsColourAlongItsPointsInsideThePlotO
     const PointF p = geometry.ToPixel(form->Series1->XValue(i), form->Series1->YValue(i));
     EXPECT_TRUE(IsSeriesColour(image.pixel(static_cast<int>(p.x), static_cast<int>(p.y))))
         << "no dot at point " << i;
+  }
+}
+
+// Where the line is drawn as separate segments, with the dots covering the joins,
+// nothing along the way from one point to the next is left open: every device
+// pixel the line passes through, or one beside it, is the series colour.
+TEST_F(WindowTest, TheLineRunsWithoutAGapFromPointToPointAtHighPixelRatios) {
+  const auto geometry = Geometry();
+  for (const qreal ratio : {1.5, 2.0}) {
+    SCOPED_TRACE("ratio " + std::to_string(ratio));
+    const QImage image = loopchart::qt::RenderChartImage(*form->Chart1, QSize(737, 393), ratio);
+    const auto covered = [&](double x, double y) {
+      const int px = static_cast<int>(x * ratio);
+      const int py = static_cast<int>(y * ratio);
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (image.valid(px + dx, py + dy) && IsSeriesColour(image.pixel(px + dx, py + dy))) {
+            return true;
+          }
+        }
+      }
+      return false;
+    };
+    int gaps = 0;
+    for (int i = 0; i + 1 < form->Series1->Count(); ++i) {
+      const PointF from = geometry.ToPixel(form->Series1->XValue(i), form->Series1->YValue(i));
+      const PointF to =
+          geometry.ToPixel(form->Series1->XValue(i + 1), form->Series1->YValue(i + 1));
+      const double length = std::hypot(to.x - from.x, to.y - from.y);
+      const int steps = std::max(1, static_cast<int>(std::ceil(length * ratio * 2.0)));
+      for (int step = 0; step <= steps; ++step) {
+        const double t = static_cast<double>(step) / steps;
+        const double x = from.x + t * (to.x - from.x);
+        const double y = from.y + t * (to.y - from.y);
+        if (!covered(x, y)) {
+          if (gaps++ == 0) ADD_FAILURE() << "a gap between points " << i << " and " << i + 1;
+        }
+      }
+    }
+    EXPECT_EQ(gaps, 0);
   }
 }
 

@@ -1,8 +1,12 @@
 #include "components/qt/QtBackend.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QCloseEvent>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -31,6 +35,18 @@
 
 namespace loopchart::qt {
 namespace {
+
+// A PNG image, or a null image when `data` is not one. Read by Qt's own PNG
+// reader alone: with the format given and its detection off, QImageReader asks
+// no image-format plugin whether it knows the data, so none is loaded.
+QImage DecodePng(std::span<const std::uint8_t> data) {
+  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
+                                             static_cast<qsizetype>(data.size()));
+  QBuffer buffer(&bytes);
+  QImageReader reader(&buffer, "png");
+  reader.setAutoDetectImageFormat(false);
+  return reader.read();
+}
 
 QString ToQString(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -367,10 +383,8 @@ void QtBackend::Initialize(std::string_view title, std::string_view version,
   QApplication::setQuitOnLastWindowClosed(false);
   QIcon icon;
   for (const auto& image : icon_images) {
-    QPixmap pixmap;
-    if (pixmap.loadFromData(image.data(), static_cast<uint>(image.size()), "PNG")) {
-      icon.addPixmap(pixmap);
-    }
+    const QImage decoded = DecodePng(image);
+    if (!decoded.isNull()) icon.addPixmap(QPixmap::fromImage(decoded));
   }
   if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }

@@ -5,7 +5,10 @@
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace loopchart::qt {
 namespace {
@@ -70,8 +73,16 @@ class DevicePixels {
 // the part's rows from top to bottom and finds the stretches of alike rows.
 class QtPaintCache::PartKeeper {
  public:
-  PartKeeper(LayerPart& part, int width)
+  // The part is `width` x `height` device pixels.
+  PartKeeper(LayerPart& part, int width, int height)
       : part_(part), bytes_(static_cast<std::size_t>(width) * 4), run_row_(bytes_) {
+    // Room for every row at once, so keeping rows never copies them to grow; only
+    // the pages rows are written to become resident.
+    const std::size_t most = bytes_ * static_cast<std::size_t>(std::max(0, height));
+    if (most > 0) {
+      kept_.reset(static_cast<uchar*>(std::malloc(most)));
+      if (kept_ == nullptr) throw std::bad_alloc();
+    }
     part_.stretches.clear();
     part_.strips.clear();
     part_.rows = QImage();
@@ -97,13 +108,16 @@ class QtPaintCache::PartKeeper {
     EndRun();
     if (bytes_ == 0) return;
     const int width = static_cast<int>(bytes_ / 4);
-    const int kept = static_cast<int>(kept_.size() / bytes_);
-    if (kept > 0) {
-      part_.rows = QImage(width, kept, QImage::Format_ARGB32_Premultiplied);
-      for (int row = 0; row < kept; ++row) {
-        std::memcpy(part_.rows.scanLine(row), kept_.data() + static_cast<std::size_t>(row) * bytes_,
-                    bytes_);
+    if (kept_rows_ > 0) {
+      // The kept rows become the part's image as they are: trimmed, not copied.
+      const std::size_t size = static_cast<std::size_t>(kept_rows_) * bytes_;
+      if (void* trimmed = std::realloc(kept_.get(), size)) {
+        static_cast<void>(kept_.release());
+        kept_.reset(static_cast<uchar*>(trimmed));
       }
+      uchar* rows = kept_.release();
+      part_.rows = QImage(rows, width, kept_rows_, static_cast<qsizetype>(bytes_),
+                          QImage::Format_ARGB32_Premultiplied, std::free, rows);
     }
     const int most = std::max(1, static_cast<int>(kStripBytes / bytes_));
     for (std::size_t i = 0; i < strip_rows_.size(); ++i) {
@@ -121,14 +135,15 @@ class QtPaintCache::PartKeeper {
     if (run_ >= kMinStretch) {
       part_.stretches.push_back({top_, run_, 0, StripOf(run_row_, run_)});
     } else {
-      const int kept = static_cast<int>(kept_.size() / bytes_);
       if (!part_.stretches.empty() && part_.stretches.back().strip < 0) {
         part_.stretches.back().height += run_;
       } else {
-        part_.stretches.push_back({top_, run_, kept, -1});
+        part_.stretches.push_back({top_, run_, kept_rows_, -1});
       }
-      for (int row = 0; row < run_; ++row)
-        kept_.insert(kept_.end(), run_row_.begin(), run_row_.end());
+      for (int row = 0; row < run_; ++row, ++kept_rows_) {
+        std::memcpy(kept_.get() + static_cast<std::size_t>(kept_rows_) * bytes_, run_row_.data(),
+                    bytes_);
+      }
     }
     top_ += run_;
     run_ = 0;
@@ -150,8 +165,12 @@ class QtPaintCache::PartKeeper {
   std::size_t bytes_;
   std::vector<uchar> run_row_;  // the row the current run repeats
   int run_ = 0;
-  int top_ = 0;              // the current run's first row
-  std::vector<uchar> kept_;  // the rows kept as they are
+  int top_ = 0;  // the current run's first row
+  struct Free {
+    void operator()(uchar* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<uchar, Free> kept_;  // the rows kept as they are, room for all of the part's
+  int kept_rows_ = 0;
   std::vector<std::vector<uchar>> strip_rows_;
   std::vector<int> strip_heights_;
 };
@@ -190,6 +209,7 @@ const QImage& QtPaintCache::DotImage(double diameter, Rgb colour, qreal ratio) {
 QtCanvas::QtCanvas(QPainter& painter, QtPaintCache* cache)
     : painter_(painter),
       metrics_(painter.font()),
+      measure_key_(MeasureKey()),
       cache_(cache != nullptr ? *cache : own_cache_),
       keeps_layers_(cache != nullptr) {}
 
@@ -259,6 +279,29 @@ void QtCanvas::DrawPolyline(std::span<const PointF> points, Rgb colour, double w
   painter_.drawPolyline(buffer.constData(), static_cast<int>(buffer.size()));
 }
 
+void QtCanvas::DrawSegments(std::span<const PointF> points, Rgb colour, double width) {
+  if (points.size() < 2) return;
+  // A line no wider than a device pixel takes Qt's cosmetic path either way, and
+  // there the polyline, joins and all, is the faster.
+  if (width * DeviceRatio() <= 1.0) {
+    DrawPolyline(points, colour, width);
+    return;
+  }
+  // Separate lines with flat caps take the raster engine's line path at any pen
+  // width; one polyline wider than a device pixel is stroked as a path with joins,
+  // many times slower.
+  QVector<QLineF>& lines = cache_.lines_;
+  lines.resize(static_cast<qsizetype>(points.size() - 1));
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    lines[static_cast<qsizetype>(i)] =
+        QLineF(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
+  }
+  SetAntialiasing(true);
+  painter_.setPen(QPen(ToQColor(colour), width, Qt::SolidLine, Qt::FlatCap));
+  painter_.setBrush(Qt::NoBrush);
+  painter_.drawLines(lines.constData(), static_cast<int>(lines.size()));
+}
+
 void QtCanvas::FillDots(std::span<const PointF> centres, double diameter, Rgb colour) {
   if (centres.empty() || !(diameter > 0.0)) return;
   const qreal ratio = DeviceRatio();
@@ -287,20 +330,47 @@ void QtCanvas::FillDots(std::span<const PointF> centres, double diameter, Rgb co
 }
 
 void QtCanvas::SetFont(const FontSpec& font) {
+  if (font_set_ && font_spec_ == font && painter_.font() == font_) return;
+  font_spec_ = font;
+  font_set_ = true;
   font_ = ToQFont(font);
   painter_.setFont(font_);
   metrics_ = QFontMetricsF(font_, painter_.device());
 }
 
-SizeF QtCanvas::TextExtent(std::string_view text) {
-  const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  return {metrics_.horizontalAdvance(string), metrics_.height()};
+double QtCanvas::Advance(std::string_view text, const QString* string) {
+  const auto measure = [&] {
+    return string != nullptr ? metrics_.horizontalAdvance(*string)
+                             : metrics_.horizontalAdvance(QString::fromUtf8(
+                                   text.data(), static_cast<qsizetype>(text.size())));
+  };
+  if (!font_set_) return measure();  // the painter's own font, which no FontSpec names
+  // The font as SetFont was given it, the canvas's measuring, then the text.
+  std::string& key = cache_.advance_key_;
+  key.assign(font_spec_.name);
+  key.push_back('\0');
+  const auto append = [&key](const auto& value) {
+    key.append(reinterpret_cast<const char*>(&value), sizeof value);
+  };
+  append(font_spec_.pixel_size);
+  append(font_spec_.bold);
+  append(measure_key_);
+  key.append(text);
+  const auto found = cache_.advances_.find(key);
+  if (found != cache_.advances_.end()) return found->second;
+  constexpr std::size_t kMostKept = 512;
+  if (cache_.advances_.size() >= kMostKept) cache_.advances_.clear();
+  const double advance = measure();
+  cache_.advances_.emplace(key, advance);
+  return advance;
 }
+
+SizeF QtCanvas::TextExtent(std::string_view text) { return {Advance(text), metrics_.height()}; }
 
 void QtCanvas::DrawText(PointF anchor, std::string_view text, Rgb colour, HorizontalAlign h,
                         VerticalAlign v) {
   const QString string = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-  const double width = metrics_.horizontalAdvance(string);
+  const double width = h == HorizontalAlign::Left ? 0.0 : Advance(text, &string);
   const double height = metrics_.height();
   double left = anchor.x;
   if (h == HorizontalAlign::Center) left -= width / 2.0;
@@ -389,7 +459,7 @@ void QtCanvas::RenderLayer(std::string_view key, std::span<const RectF> parts, C
   std::vector<QtPaintCache::PartKeeper> keepers;
   keepers.reserve(parts.size());
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    keepers.emplace_back(cache_.layer_parts_[i], regions[i].width());
+    keepers.emplace_back(cache_.layer_parts_[i], regions[i].width(), regions[i].height());
   }
   if (!bounds.isEmpty()) {
     // Drawn a band at a time, at the device's ratio and resolution so that text and

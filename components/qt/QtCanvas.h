@@ -3,11 +3,13 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineF>
 #include <QPainter>
 #include <QPoint>
 #include <QPointF>
 #include <QVector>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "components/Graphics.h"
@@ -75,6 +77,12 @@ class QtPaintCache {
   std::vector<RectF> asked_parts_;
   std::vector<Dot> dots_;    // the most recently used last
   QVector<QPointF> points_;  // DrawPolyline's, reused from call to call
+  QVector<QLineF> lines_;    // DrawSegments', reused from call to call
+  // Text advances already measured, by TextAdvanceKey: a chart asks for the
+  // same labels' extents again and again, and each measurement shapes the text.
+  // Emptied when it grows past a bound, so changing labels cannot grow it for ever.
+  std::unordered_map<std::string, double> advances_;
+  std::string advance_key_;  // the key being looked up, kept for its capacity
 };
 
 // Canvas over a QPainter that is already active on its device. Given a cache,
@@ -86,6 +94,7 @@ class QtCanvas : public Canvas {
   void FillRect(const RectF& rect, Rgb colour) override;
   void DrawLine(PointF from, PointF to, Rgb colour, double width) override;
   void DrawPolyline(std::span<const PointF> points, Rgb colour, double width) override;
+  void DrawSegments(std::span<const PointF> points, Rgb colour, double width) override;
   void FillDots(std::span<const PointF> centres, double diameter, Rgb colour) override;
   void SetFont(const FontSpec& font) override;
   SizeF TextExtent(std::string_view text) override;
@@ -103,13 +112,18 @@ class QtCanvas : public Canvas {
 
  private:
   qreal DeviceRatio() const;
+  // The advance of `text` in the current font, measured once per font, text and MeasureKey().
+  double Advance(std::string_view text, const QString* string = nullptr);
   void SetAntialiasing(bool on);
   void RenderLayer(std::string_view key, std::span<const RectF> parts, CanvasDrawing draw,
                    qreal ratio);
 
   QPainter& painter_;
   QFont font_;
+  FontSpec font_spec_;  // what font_ was made from, once font_set_
+  bool font_set_ = false;
   QFontMetricsF metrics_;
+  std::uint64_t measure_key_;
   QtPaintCache own_cache_;  // for a canvas given none: holds this frame's dots and points
   QtPaintCache& cache_;
   bool keeps_layers_;
