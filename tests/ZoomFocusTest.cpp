@@ -1,4 +1,6 @@
 #include <QImage>
+#include <QLabel>
+#include <QProxyStyle>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -125,6 +127,83 @@ TEST_F(ZoomTest, AnEventAtTheLastAppliedPositionChangesNothing) {
   EXPECT_EQ(MainForm::LastPosition, 40);
 }
 
+// The slider's thumb, in the slider's coordinates.
+QRect Thumb(const QSlider& slider) {
+  QStyleOptionSlider option;
+  option.initFrom(&slider);
+  option.orientation = slider.orientation();
+  option.minimum = slider.minimum();
+  option.maximum = slider.maximum();
+  option.sliderPosition = slider.sliderPosition();
+  option.sliderValue = slider.value();
+  option.tickPosition = slider.tickPosition();
+  option.tickInterval = slider.tickInterval();
+  return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
+                                        &slider);
+}
+
+TEST_F(ZoomTest, DraggingTheThumbZoomsOnEachMoveWithItsPositionInATipCentredBelowIt) {
+  std::vector<int> seen;
+  const TNotifyEvent zoom = form->TrackBar1->OnChange;
+  form->TrackBar1->OnChange = [&](TObject* sender) {
+    seen.push_back(form->TrackBar1->Position());
+    zoom(sender);
+  };
+  const QPoint grab = Thumb(*slider).center();
+  QTest::mousePress(slider, Qt::LeftButton, {}, grab);
+  auto* tip = slider->findChild<QLabel*>("loopchart-position-tip");
+  ASSERT_NE(tip, nullptr);
+  for (int step = 1; step <= 3; ++step) {
+    QTest::mouseMove(slider, grab + QPoint(40 * step, 0));
+    Settle();
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(step)) << "no change event on move " << step;
+    const int position = seen.back();
+    EXPECT_GT(position, step == 1 ? 100 : seen[seen.size() - 2]);
+    ExpectZoomedTo(position);
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->text(), QString::number(position));
+    const QRect thumb(slider->mapToGlobal(Thumb(*slider).topLeft()), Thumb(*slider).size());
+    const QRect shown(tip->pos(), tip->size());
+    EXPECT_GT(shown.top(), thumb.bottom());
+    EXPECT_LE(shown.top(), thumb.bottom() + 8);
+    EXPECT_LE(std::abs(shown.center().x() - thumb.center().x()), 1)
+        << "tip " << shown.left() << "+" << shown.width() << ", thumb " << thumb.left() << "+"
+        << thumb.width();
+  }
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, grab + QPoint(120, 0));
+  Settle();
+  EXPECT_FALSE(tip->isVisible());
+  EXPECT_EQ(seen.size(), 4u) << "one more change event as the drag ends";
+  EXPECT_EQ(seen.back(), seen[2]);
+}
+
+// A style in which a left press on the track jumps to the pressed position.
+class JumpingTrackStyle : public QProxyStyle {
+ public:
+  JumpingTrackStyle() : QProxyStyle("fusion") {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+    if (hint == SH_Slider_PageSetButtons) return Qt::NoButton;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+TEST_F(ZoomTest, APressOnTheTrackStepsByThePageSizeTowardsItWhateverTheStyle) {
+  JumpingTrackStyle jumping;
+  for (QStyle* style : {slider->style(), static_cast<QStyle*>(&jumping)}) {
+    SCOPED_TRACE(style == &jumping ? "style that jumps" : "default style");
+    slider->setStyle(style);
+    for (const auto& [offset, expected] : {std::pair{150, 110}, std::pair{-150, 100}}) {
+      const QPoint on_track = Thumb(*slider).center() + QPoint(offset, 0);
+      QTest::mouseClick(slider, Qt::LeftButton, {}, on_track);
+      Settle();
+      EXPECT_EQ(form->TrackBar1->Position(), expected) << "press at " << offset;
+    }
+  }
+  slider->setStyle(nullptr);
+}
+
 // The leftmost and rightmost columns inside the plot that hold the series' colour.
 std::pair<int, int> SeriesColumns(const QImage& image, const RectF& plot) {
   int first = -1;
@@ -198,6 +277,21 @@ TEST_F(FocusTest, TabAndShiftTabFromTheSliderComeBackToTheSlider) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
   Settle();
   ExpectZoomedTo(110);
+}
+
+TEST_F(FocusTest, KeysQueuedRightBehindATabReachTheSliderInTheirOrder) {
+  // Each pair arrives before the loop has run the chart's posted hand-off.
+  for (int round = 0; round < 5; ++round) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  }
+  for (int round = 0; round < 2; ++round) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  }
+  Settle();
+  EXPECT_EQ(QApplication::focusWidget(), slider);
+  ExpectZoomedTo(103);
 }
 
 TEST_F(FocusTest, SetFocusOnTheChartFromCodeIsHandedOnToo) {
