@@ -468,6 +468,24 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
   std::_Exit(0);
 }
 
+QtMessageHandler toolkit_message_handler = nullptr;  // Qt's own, which prints the message
+
+// While Qt runs: a platform that loses its display connection (the X server or the
+// Wayland compositor went away) ends the process at once with exit code 1, from
+// inside the loop, and static destruction would then tear the forms down after the
+// toolkit under them. The program ends there instead, with its exit code 0 and
+// without touching the toolkit again; every message is still printed as Qt prints it.
+void RunningMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+  if (toolkit_message_handler != nullptr) toolkit_message_handler(type, context, message);
+  const bool display_lost = message.contains("connection broke") ||
+                            message.contains("connection experienced a fatal error");
+  if (display_lost) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+}
+
 }  // namespace
 
 QtBackend& QtBackend::Instance() {
@@ -492,6 +510,7 @@ void QtBackend::Initialize(std::string_view title, std::string_view version,
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
     owned_application_ = new QApplication(argc, argv);
     qInstallMessageHandler(previous);
+    toolkit_message_handler = qInstallMessageHandler(RunningMessageHandler);
     InstallTerminationSignalHandlers([] {
       RunHandlersSafely([] {
         if (TForm* form = Application->MainForm()) {
