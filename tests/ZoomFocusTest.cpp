@@ -204,6 +204,45 @@ TEST_F(ZoomTest, APressOnTheTrackStepsByThePageSizeTowardsItWhateverTheStyle) {
   slider->setStyle(nullptr);
 }
 
+struct LimitsCase {
+  const char* name;
+  std::vector<AxisRange> calls;  // SetMinMax(minimum, maximum) in turn, from the automatic axis
+  AxisRange shown;
+  int paints;
+  friend void PrintTo(const LimitsCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SetMinMaxRules : public ZoomTest, public testing::WithParamInterface<LimitsCase> {};
+
+// SetMinMax fixes the axis for good, swaps reversed limits and redraws only when a limit changed.
+TEST_P(SetMinMaxRules, FixTheAxisSwapReversedLimitsAndRedrawOnlyForAChange) {
+  Settle();
+  PaintCounter chart_paints(Widget(*form->Chart1));
+  TChartAxis& axis = form->Chart1->BottomAxis();
+  for (const AxisRange& limits : GetParam().calls) axis.SetMinMax(limits.minimum, limits.maximum);
+  Settle();
+  EXPECT_EQ(axis.Range(), GetParam().shown);
+  EXPECT_FALSE(axis.Automatic());
+  EXPECT_FALSE(axis.AutomaticMinimum());
+  EXPECT_FALSE(axis.AutomaticMaximum());
+  EXPECT_EQ(chart_paints.paints, GetParam().paints);
+  Tick();  // the data no longer moves the fixed limits
+  Settle();
+  EXPECT_EQ(axis.Range(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, SetMinMaxRules,
+    testing::Values(
+        LimitsCase{"NewLimits", {{0.0, 99.6}}, {0.0, 99.6}, 1},
+        LimitsCase{"ReversedAreSwapped", {{99.6, 10.0}}, {10.0, 99.6}, 1},
+        LimitsCase{"TheAutomaticExtentItselfRedrawsNothing", {{0.0, 249.0}}, {0.0, 249.0}, 0},
+        LimitsCase{"TheSameAgainRedrawsNothing", {{0.0, 99.6}, {0.0, 99.6}}, {0.0, 99.6}, 1},
+        LimitsCase{"TheSameReversedRedrawsNothing", {{0.0, 99.6}, {99.6, 0.0}}, {0.0, 99.6}, 1},
+        LimitsCase{"OneLimitChangedRedraws", {{0.0, 99.6}, {0.0, 50.0}}, {0.0, 50.0}, 1},
+        LimitsCase{"EqualLimits", {{5.0, 5.0}}, {5.0, 5.0}, 1}),
+    testing::PrintToStringParamName());
+
 // The leftmost and rightmost columns inside the plot that hold the series' colour.
 std::pair<int, int> SeriesColumns(const QImage& image, const RectF& plot) {
   int first = -1;
