@@ -286,6 +286,30 @@ TEST_F(ZoomTest, At1ThePlotSpansAboutTwoAndAHalfSamples) {
   EXPECT_FALSE(geometry.plot.Contains(geometry.ToPixel(3.0, form->Series1->YValue(3))));
 }
 
+// The rightmost column of the frame on the plot's middle row: the first pixel from the
+// image's right edge that is not the chart's background.
+int FrameRightColumn(const QImage& image, int row) {
+  const QRgb background = image.pixel(image.width() - 1, row);
+  for (int x = image.width() - 1; x >= 0; --x) {
+    if (image.pixel(x, row) != background) return x;
+  }
+  return -1;
+}
+
+TEST_F(ZoomTest, ThePlotFrameStaysPutAtEveryPositionAndEveryTick) {
+  PressKey(Qt::Key_Home);
+  const RectF plot = Geometry().plot;
+  const int middle = static_cast<int>((plot.top + plot.bottom) / 2.0);
+  for (int position = 1; position <= 200; ++position) {
+    SCOPED_TRACE(position);
+    ASSERT_EQ(form->TrackBar1->Position(), position);
+    Tick();
+    EXPECT_EQ(Geometry().plot, plot);
+    EXPECT_EQ(FrameRightColumn(RenderChart(), middle), static_cast<int>(plot.right) - 1);
+    PressKey(Qt::Key_Right);
+  }
+}
+
 // The chart never keeps the focus: however it gets it, it hands it to the slider.
 class FocusTest : public ZoomTest {};
 
