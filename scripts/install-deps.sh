@@ -9,8 +9,10 @@ build=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
 display=(xvfb xauth imagemagick x11-utils xdotool dbus python3-xlib)
 # The benchmarks' build configures the tests too.
 bench=(libbenchmark-dev libgtest-dev)
-test=("${display[@]}" libgtest-dev dbus-x11 desktop-file-utils appstream dpkg-dev file librsvg2-bin
-      clang libclang-rt-14-dev valgrind clang-format)
+# The program on Wayland, in a headless compositor.
+wayland=(weston qt6-wayland)
+test=("${display[@]}" "${wayland[@]}" libgtest-dev dbus-x11 desktop-file-utils appstream dpkg-dev
+      file librsvg2-bin clang libclang-rt-14-dev valgrind clang-format)
 
 packages=("${build[@]}")
 case "$what" in
