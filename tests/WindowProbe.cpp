@@ -45,6 +45,9 @@ void PrintRect(const char* what, const QRect& rect) {
 }
 
 class Probe : public QObject {
+ public:
+  using QObject::QObject;
+
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
     const QEvent::Type type = event->type();
@@ -71,7 +74,7 @@ class Probe : public QObject {
 };
 
 void InstallProbe() {
-  qApp->installEventFilter(new Probe);
+  qApp->installEventFilter(new Probe(qApp));
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
     if (const QSlider* slider = TheSlider()) std::printf("position %d\n", slider->value());
     std::fflush(stdout);
