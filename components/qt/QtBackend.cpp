@@ -217,7 +217,6 @@ class PositionTip : public QLabel {
     }
     move(at);
     show();
-    raise();
   }
 };
 
