@@ -1,5 +1,6 @@
 // The settings the stored layout may give the chart classes.
 #include "chart/Chart.h"
+#include "chart/Palette.h"
 #include "chart/Series.h"
 #include "components/Layout.h"
 
@@ -54,7 +55,10 @@ const LayoutPropertyTable& TChart::LayoutProperties() {
         .Add<TChart>("Legend.Visible",
                      Stored<TChart>(
                          [](TChart & c) -> auto& { return c.Legend.Visible; }, Boolean))
-        .Add<TChart>("ColorPaletteIndex", Setting(&TChart::SetColorPaletteIndex, Integer));
+        .Add<TChart>("ColorPaletteIndex",
+                     Setting(&TChart::SetColorPaletteIndex, [](const LayoutValue& v) {
+                       return IntegerOneOf(v, PaletteIndices());
+                     }));
     return t;
   }();
   return table;
@@ -77,8 +81,9 @@ const LayoutPropertyTable& TChartSeries::LayoutProperties() {
         .Add<S>("Marks.Callout.Arrow.Visible",
                 Stored<S>(
                     [](S & s) -> auto& { return s.Marks.Callout.Arrow.Visible; }, Boolean))
-        .Add<S>("Marks.DrawEvery", Stored<S>(
-                                       [](S & s) -> auto& { return s.Marks.DrawEvery; }, Integer))
+        .Add<S>("Marks.DrawEvery",
+                Stored<S>(
+                    [](S & s) -> auto& { return s.Marks.DrawEvery; }, AtLeast(0)))
         .Add<S>("XValues.Name", Stored<S>(
                                     [](S & s) -> auto& { return s.XValues().Name; }, String))
         .Add<S>("XValues.Order", Stored<S>(

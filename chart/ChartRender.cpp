@@ -99,6 +99,40 @@ double LegendWidth(const ChartScene& scene, Canvas& metrics) {
   return width;
 }
 
+// The centre of each bottom label: on its tick's line, but kept within [low, high] (the
+// chart's outer margins) by moving an end label inward along the axis. An end tick whose
+// label, so moved, would come closer than a gap to its neighbour's is left out, with its
+// grid line: every tick shown has its label, and no two labels touch.
+void PlaceBottomLabels(ChartGeometry& geometry, Canvas& metrics, double low, double high) {
+  std::vector<double>& ticks = geometry.bottom_ticks;
+  std::vector<double>& centres = geometry.bottom_label_centres;
+  const RectF& plot = geometry.plot;
+  centres.clear();
+  for (const double tick : ticks) {
+    centres.push_back(Crisp(geometry.bottom.ToPixel(tick), plot.left, plot.right));
+  }
+  const auto half_width = [&](std::size_t i) {
+    return LabelWidth(metrics, ticks[i], geometry.bottom_step) / 2.0;
+  };
+  const auto too_close = [&](std::size_t left, std::size_t right) {
+    return centres[left] + half_width(left) + kLabelGap > centres[right] - half_width(right);
+  };
+  for (const bool at_end : {false, true}) {
+    if (ticks.empty()) break;
+    const std::size_t i = at_end ? ticks.size() - 1 : 0;
+    const double half = half_width(i);
+    if (high - low < 2.0 * half) continue;  // wider than the chart: left centred
+    const double moved = std::clamp(centres[i], low + half, high - half);
+    if (moved == centres[i]) continue;
+    centres[i] = moved;
+    const bool crowded = ticks.size() > 1 && (at_end ? too_close(i - 1, i) : too_close(i, i + 1));
+    if (crowded) {
+      ticks.erase(ticks.begin() + static_cast<std::ptrdiff_t>(i));
+      centres.erase(centres.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+}
+
 }  // namespace
 
 ChartGeometry LayoutChart(const ChartScene& scene, Canvas& metrics, SizeF size) {
@@ -146,46 +180,26 @@ ChartGeometry LayoutChart(const ChartScene& scene, Canvas& metrics, SizeF size) 
   if (plot.bottom > plot.top) geometry.left_ticks = TickValues(scene.left, geometry.left_step);
   const double left_label_width = WidestLabel(metrics, geometry.left_ticks, geometry.left_step);
 
-  // Horizontal extent: the left labels' column, then as wide as the bottom labels allow.
-  double left_edge = outer + left_label_width + kLabelGap + kTickLength;
-  double right_edge = width - outer;
-  for (int pass = 0; pass < 4; ++pass) {
-    plot.left = std::clamp(std::round(left_edge), 0.0, width);
-    plot.right = std::clamp(std::round(right_edge), plot.left, width);
-    geometry.bottom = HorizontalMapping(scene.bottom, plot, inset);
-    geometry.bottom_ticks.clear();
+  // Horizontal extent: the left labels' column and the outer margin alone. The bottom
+  // labels never move the frame, whatever the range: an end label that would reach past
+  // the outer margin is moved inward instead (PlaceBottomLabels).
+  plot.left =
+      std::clamp(std::round(outer + left_label_width + kLabelGap + kTickLength), 0.0, width);
+  plot.right = std::clamp(std::round(width - outer), plot.left, width);
+  geometry.plot = plot;
+  geometry.bottom = HorizontalMapping(scene.bottom, plot, inset);
+  if (plot.right > plot.left) {
     const double length = plot.Width() - 2.0 * std::min(inset, plot.Width() / 2.0);
-    if (plot.right <= plot.left) {
-      geometry.bottom_step = NiceStep(scene.bottom, 0.0, line);
-      break;
-    }
     geometry.bottom_step =
         HorizontalStep(scene.bottom, length, line, metrics, geometry.bottom_ticks);
-    if (geometry.bottom_ticks.empty()) break;
-    // Keep the end labels, centred on their ticks, inside the outer margins.
-    double lowest = width;
-    double highest = 0.0;
-    for (const double tick : {geometry.bottom_ticks.front(), geometry.bottom_ticks.back()}) {
-      const double centre = geometry.bottom.ToPixel(tick);
-      const double half = LabelWidth(metrics, tick, geometry.bottom_step) / 2.0;
-      lowest = std::min(lowest, centre - half);
-      highest = std::max(highest, centre + half);
-    }
-    bool moved = false;
-    if (lowest < outer - 0.5) {
-      left_edge += std::ceil(outer - lowest);
-      moved = true;
-    }
-    if (highest > width - outer + 0.5) {
-      right_edge -= std::ceil(highest - (width - outer));
-      moved = true;
-    }
-    if (!moved) break;
+    PlaceBottomLabels(geometry, metrics, outer, width - outer);
+  } else {
+    geometry.bottom_step = NiceStep(scene.bottom, 0.0, line);
   }
-  geometry.plot = plot;
 
   if (plot.IsEmpty()) {  // nothing goes inside an empty plot, nor along its edges
     geometry.bottom_ticks.clear();
+    geometry.bottom_label_centres.clear();
     geometry.left_ticks.clear();
   }
   return geometry;
@@ -227,10 +241,13 @@ void DrawChartBackdrop(const ChartScene& scene, const ChartGeometry& geometry, C
     canvas.DrawLine({frame_right, plot.top}, {frame_right, plot.bottom}, scene.axis, 1.0);
 
     const double label_top = plot.bottom + BottomLabelGap(line);
-    for (const double tick : geometry.bottom_ticks) {
+    for (std::size_t i = 0; i < geometry.bottom_ticks.size(); ++i) {
+      const double tick = geometry.bottom_ticks[i];
       const double x = Crisp(geometry.bottom.ToPixel(tick), plot.left, plot.right);
+      const double label_x =
+          i < geometry.bottom_label_centres.size() ? geometry.bottom_label_centres[i] : x;
       canvas.DrawLine({x, plot.bottom}, {x, plot.bottom + kTickLength}, scene.axis, 1.0);
-      canvas.DrawText({x, label_top}, FormatTickLabel(tick, geometry.bottom_step), scene.text,
+      canvas.DrawText({label_x, label_top}, FormatTickLabel(tick, geometry.bottom_step), scene.text,
                       HorizontalAlign::Center, VerticalAlign::Top);
     }
     const double label_right = plot.left - kTickLength - kLabelGap;

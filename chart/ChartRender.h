@@ -37,13 +37,16 @@ struct ChartScene {
 };
 
 // Where the frame's parts fall for a given size; derived from the scene and the
-// canvas's text metrics alone.
+// canvas's text metrics alone. The plot's frame depends on the size, the font, the
+// title, the legend and the left axis's labels, never on the bottom axis's range.
 struct ChartGeometry {
   SizeF size;
   RectF plot;          // the framed plot area
   AxisMapping bottom;  // X value <-> horizontal pixel, inset inside `plot`
   AxisMapping left;    // Y value <-> vertical pixel (up is larger), inset inside `plot`
   std::vector<double> bottom_ticks;
+  // Where each bottom tick's label is centred: under its tick, or moved inward at an end.
+  std::vector<double> bottom_label_centres;
   std::vector<double> left_ticks;
   double bottom_step = 0.0;
   double left_step = 0.0;

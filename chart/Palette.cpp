@@ -34,6 +34,11 @@ std::span<const TColor> Palette(int palette_index) {
 
 }  // namespace
 
+std::span<const int> PaletteIndices() {
+  static constexpr std::array<int, 2> kIndices = {0, kCalmIndex};
+  return kIndices;
+}
+
 TColor PaletteColor(int palette_index, int series_index) {
   const auto colours = Palette(palette_index);
   const auto count = static_cast<int>(colours.size());

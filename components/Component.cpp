@@ -62,8 +62,14 @@ TComponent* TComponent::FindComponent(std::string_view name) const {
 }
 
 void TComponent::SetParentComponent(TComponent* parent) {
-  throw Exception(std::string(ClassName()) + " cannot be placed inside " +
-                  (parent != nullptr ? parent->Name() : std::string("nothing")));
+  throw Exception("a " + std::string(ClassName()) + " cannot be placed inside " +
+                  (parent != nullptr ? DescribeComponent(*parent) : std::string("nothing")));
+}
+
+std::string DescribeComponent(const TComponent& component) {
+  const std::string class_name(component.ClassName());
+  if (component.Name().empty()) return "an unnamed " + class_name;
+  return component.Name() + " (" + class_name + ")";
 }
 
 void TComponent::EndLoading() {

@@ -62,3 +62,6 @@ class TComponent : public TObject {
   std::string name_;
   bool loading_ = false;
 };
+
+// How messages name a component: "Chart1 (TChart)", or "an unnamed TChart".
+std::string DescribeComponent(const TComponent& component);

@@ -34,8 +34,8 @@ TControl::~TControl() {
 void TControl::SetParent(TControl* parent) {
   if (parent == parent_) return;
   if (parent != nullptr && !parent->AcceptsControls()) {
-    throw EInvalidOperation(std::string(ClassName()) + " cannot be placed inside " +
-                            std::string(parent->ClassName()));
+    throw EInvalidOperation("a " + std::string(ClassName()) + " cannot be placed inside " +
+                            DescribeComponent(*parent));
   }
   if (parent_ != nullptr) {
     auto& siblings = parent_->controls_;

@@ -134,6 +134,12 @@ class Parser {
         property.name += ReadIdentifier("a setting name after \".\"");
         SkipBlank();
       }
+      for (const LayoutProperty& earlier : object.properties) {
+        if (earlier.name == property.name) {
+          FailAt(property.line, object.name,
+                 property.name + " is set twice: first on line " + std::to_string(earlier.line));
+        }
+      }
       Expect('=', ("\"=\" after " + property.name).c_str());
       property.value = ParseValue();
       object.properties.push_back(std::move(property));
@@ -500,6 +506,23 @@ TColor Color(const LayoutValue& value) {
   if (value.kind != LayoutValue::Kind::Identifier) Expected("a colour", value);
   if (const auto colour = ColorFromName(value.text)) return *colour;
   throw ELayoutError("unknown colour " + value.text);
+}
+
+int IntegerAtLeast(const LayoutValue& value, int minimum) {
+  const int integer = Integer(value);
+  if (integer < minimum) {
+    throw ELayoutError(std::to_string(integer) + " is out of range: expected " +
+                       std::to_string(minimum) + " or more");
+  }
+  return integer;
+}
+
+int IntegerOneOf(const LayoutValue& value, std::span<const int> valid) {
+  const int integer = Integer(value);
+  if (std::find(valid.begin(), valid.end(), integer) != valid.end()) return integer;
+  std::string expected;
+  for (const int entry : valid) expected += (expected.empty() ? "" : ", ") + std::to_string(entry);
+  throw ELayoutError(std::to_string(integer) + " is out of range: expected one of " + expected);
 }
 
 const std::vector<std::string>& Strings(const LayoutValue& value) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -182,9 +183,16 @@ class LayoutContext {
 // created so far stay owned by the form (and go with it) and ELayoutError is thrown.
 void ApplyLayout(TForm& form, std::string_view text, const LayoutPublishedMembers* published);
 
-// Value readers for setters: each throws ELayoutError("expected ..., found ...").
+// Value readers for setters: each throws ELayoutError("expected ..., found ..."), and
+// those with a valid range name it ("-5 is out of range: expected 0 or more").
 namespace layout {
 int Integer(const LayoutValue& value);
+int IntegerAtLeast(const LayoutValue& value, int minimum);
+int IntegerOneOf(const LayoutValue& value, std::span<const int> valid);
+// A reader of integers from `minimum` up, for Setting and Stored.
+inline auto AtLeast(int minimum) {
+  return [minimum](const LayoutValue& value) { return IntegerAtLeast(value, minimum); };
+}
 double Number(const LayoutValue& value);
 bool Boolean(const LayoutValue& value);
 const std::string& String(const LayoutValue& value);

@@ -35,6 +35,16 @@ TFontStyles FontStylesFrom(const LayoutValue& value) {
   return styles;
 }
 
+// Negative: the characters' height in pixels; positive: the cell height. Never 0.
+int FontHeight(const LayoutValue& value) {
+  const int height = Integer(value);
+  if (height == 0) {
+    throw ELayoutError(
+        "0 is out of range: expected a negative character height or a positive cell height");
+  }
+  return height;
+}
+
 // A font part: the form's font with one field changed.
 template <class T, class Read>
 Apply<TForm> FontPart(T TFont::*field, Read read) {
@@ -52,8 +62,8 @@ const LayoutPropertyTable& TControl::LayoutProperties() {
     LayoutPropertyTable t;
     t.Add<TControl>("Left", Setting(&TControl::SetLeft, Integer))
         .Add<TControl>("Top", Setting(&TControl::SetTop, Integer))
-        .Add<TControl>("Width", Setting(&TControl::SetWidth, Integer))
-        .Add<TControl>("Height", Setting(&TControl::SetHeight, Integer))
+        .Add<TControl>("Width", Setting(&TControl::SetWidth, AtLeast(0)))
+        .Add<TControl>("Height", Setting(&TControl::SetHeight, AtLeast(0)))
         .Add<TControl>("Anchors", Setting(&TControl::SetAnchors, AnchorsFrom))
         .Add<TControl>("AlignWithMargins", Setting(&TControl::SetAlignWithMargins, Boolean))
         .Add<TControl>("TabOrder", Setting(&TControl::SetTabOrder, Integer))
@@ -72,11 +82,11 @@ const LayoutPropertyTable& TForm::LayoutProperties() {
   static const LayoutPropertyTable table = [] {
     LayoutPropertyTable t(&TControl::LayoutProperties());
     t.Add<TForm>("Caption", Setting(&TForm::SetCaption, String))
-        .Add<TForm>("ClientWidth", Setting(&TForm::SetClientWidth, Integer))
-        .Add<TForm>("ClientHeight", Setting(&TForm::SetClientHeight, Integer))
+        .Add<TForm>("ClientWidth", Setting(&TForm::SetClientWidth, AtLeast(0)))
+        .Add<TForm>("ClientHeight", Setting(&TForm::SetClientHeight, AtLeast(0)))
         .Add<TForm>("Color", Setting(&TForm::SetColor, layout::Color))
         .Add<TForm>("Font.Name", FontPart(&TFont::Name, String))
-        .Add<TForm>("Font.Height", FontPart(&TFont::Height, Integer))
+        .Add<TForm>("Font.Height", FontPart(&TFont::Height, FontHeight))
         .Add<TForm>("Font.Color", FontPart(&TFont::Color, layout::Color))
         .Add<TForm>("Font.Charset",
                     FontPart(&TFont::Charset,
@@ -86,7 +96,7 @@ const LayoutPropertyTable& TForm::LayoutProperties() {
                                        {"DEFAULT_CHARSET", TFontCharset::DEFAULT_CHARSET}});
                              }))
         .Add<TForm>("Font.Style", FontPart(&TFont::Style, FontStylesFrom))
-        .Add<TForm>("PixelsPerInch", Setting(&TForm::SetPixelsPerInch, Integer))
+        .Add<TForm>("PixelsPerInch", Setting(&TForm::SetPixelsPerInch, AtLeast(1)))
         .Add<TForm>("TextHeight", Setting(&TForm::SetTextHeight, Integer))
         .Add<TForm>("OldCreateOrder", Setting(&TForm::SetOldCreateOrder, Boolean));
     return t;

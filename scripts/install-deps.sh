@@ -11,12 +11,15 @@ display=(xvfb xauth imagemagick x11-utils xdotool dbus python3-xlib)
 bench=(libbenchmark-dev libgtest-dev valgrind)
 # The accessibility test: the desktop's accessibility bus and registry, read from Python.
 accessibility=(at-spi2-core python3-pyatspi)
+# The program on Wayland, in a headless compositor.
+wayland=(weston qt6-wayland)
 # The Windows builds: MinGW-w64's posix-thread compilers (the win32 thread variant has no
 # std::thread), GoogleTest's sources to build for Windows, wine64 to run the 64-bit tests and
 # pefile to inspect the 32-bit executable.
 windows=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest wine64 python3-pefile)
-test=("${display[@]}" "${accessibility[@]}" libgtest-dev dbus-x11 desktop-file-utils appstream dpkg-dev file librsvg2-bin
-      clang libclang-rt-14-dev valgrind clang-format "${windows[@]}")
+test=("${display[@]}" "${accessibility[@]}" "${wayland[@]}" libgtest-dev dbus-x11
+      desktop-file-utils appstream dpkg-dev file librsvg2-bin clang libclang-rt-14-dev valgrind
+      clang-format "${windows[@]}")
 
 packages=("${build[@]}")
 case "$what" in

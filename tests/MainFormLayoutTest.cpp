@@ -150,7 +150,23 @@ struct MalformedLayout {
   const char* name;
   std::string text;
   const char* message;
+  int line = 0;  // the line the message must name; 0 where the case does not pin it
 };
+
+// The line of the first `needle` in `text`.
+int LineOf(const std::string& text, const std::string& needle) {
+  const auto at = text.find(needle);
+  EXPECT_NE(at, std::string::npos) << needle;
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+}
+
+// A copy of `good` with `from` replaced by `to`, and the line `to` is on.
+MalformedLayout Broken(const char* name, const std::string& good, const std::string& from,
+                       const std::string& to, const char* message) {
+  std::string text = Replaced(good, from, to);
+  const int line = LineOf(text, to);
+  return {name, std::move(text), message, line};
+}
 
 std::vector<MalformedLayout> MalformedLayouts() {
   const std::string good(MainFormLayoutText());
@@ -195,7 +211,33 @@ std::vector<MalformedLayout> MalformedLayouts() {
       {"SeriesOutsideAChart",
        Replaced(good, "    OnTimer = Timer1Timer",
                 "    OnTimer = Timer1Timer\n    Series2: TLineSeries {\n    }"),
-       "object Series2: TLineSeries cannot be placed inside Timer1"},
+       "object Series2: a TLineSeries cannot be placed inside Timer1 (TTimer)"},
+      Broken("ControlInsideAChart", good, "    OnEnter = Chart1Enter\n",
+             "    TrackBar2: TTrackBar {\n    }\n",
+             "object TrackBar2: a TTrackBar cannot be placed inside Chart1 (TChart)"),
+      {"SettingGivenTwice",
+       Replaced(good, "    Position = 100", "    Position = 100\n    Position = 120"),
+       "object TrackBar1: Position is set twice: first on line ",
+       LineOf(good, "    Position = 100") + 1},
+      Broken("PaletteThatDoesNotExist", good, "ColorPaletteIndex = 13", "ColorPaletteIndex = 99",
+             "object Chart1: ColorPaletteIndex: 99 is out of range: expected one of 0, 13"),
+      Broken("NegativePalette", good, "ColorPaletteIndex = 13", "ColorPaletteIndex = -1",
+             "object Chart1: ColorPaletteIndex: -1 is out of range: expected one of 0, 13"),
+      Broken("NegativeWidth", good, "Width = 817", "Width = -817",
+             "object TrackBar1: Width: -817 is out of range: expected 0 or more"),
+      Broken("NegativeHeight", good, "    Height = 393", "    Height = -393",
+             "object Chart1: Height: -393 is out of range: expected 0 or more"),
+      Broken("NegativeClientWidth", good, "ClientWidth = 852", "ClientWidth = -852",
+             "object Form1: ClientWidth: -852 is out of range: expected 0 or more"),
+      Broken("NegativeDrawEvery", good, "Marks.DrawEvery = 28", "Marks.DrawEvery = -1",
+             "object Series1: Marks.DrawEvery: -1 is out of range: expected 0 or more"),
+      Broken("FontHeightZero", good, "Font.Height = -11", "Font.Height = 0",
+             "object Form1: Font.Height: 0 is out of range: expected a negative character height "
+             "or a positive cell height"),
+      Broken("PixelsPerInchZero", good, "PixelsPerInch = 96", "PixelsPerInch = 0",
+             "object Form1: PixelsPerInch: 0 is out of range: expected 1 or more"),
+      Broken("PixelsPerInchNegative", good, "PixelsPerInch = 96", "PixelsPerInch = -96",
+             "object Form1: PixelsPerInch: -96 is out of range: expected 1 or more"),
   };
 }
 
@@ -209,6 +251,10 @@ TEST(MainFormLayout, EachMalformedLayoutIsAnExceptionNamingLineObjectAndReason) 
     } catch (const ELayoutError& e) {
       EXPECT_NE(e.Message().find(c.message), std::string::npos) << e.Message();
       EXPECT_EQ(e.Message().rfind("Layout line ", 0), 0u) << e.Message();
+      if (c.line > 0) {
+        EXPECT_EQ(e.Message().rfind("Layout line " + std::to_string(c.line) + ", object ", 0), 0u)
+            << e.Message();
+      }
     }
   }
 }

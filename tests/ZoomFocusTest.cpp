@@ -1,4 +1,6 @@
 #include <QImage>
+#include <QLabel>
+#include <QProxyStyle>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -125,6 +127,122 @@ TEST_F(ZoomTest, AnEventAtTheLastAppliedPositionChangesNothing) {
   EXPECT_EQ(MainForm::LastPosition, 40);
 }
 
+// The slider's thumb, in the slider's coordinates.
+QRect Thumb(const QSlider& slider) {
+  QStyleOptionSlider option;
+  option.initFrom(&slider);
+  option.orientation = slider.orientation();
+  option.minimum = slider.minimum();
+  option.maximum = slider.maximum();
+  option.sliderPosition = slider.sliderPosition();
+  option.sliderValue = slider.value();
+  option.tickPosition = slider.tickPosition();
+  option.tickInterval = slider.tickInterval();
+  return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
+                                        &slider);
+}
+
+TEST_F(ZoomTest, DraggingTheThumbZoomsOnEachMoveWithItsPositionInATipCentredBelowIt) {
+  std::vector<int> seen;
+  const TNotifyEvent zoom = form->TrackBar1->OnChange;
+  form->TrackBar1->OnChange = [&](TObject* sender) {
+    seen.push_back(form->TrackBar1->Position());
+    zoom(sender);
+  };
+  const QPoint grab = Thumb(*slider).center();
+  QTest::mousePress(slider, Qt::LeftButton, {}, grab);
+  auto* tip = slider->findChild<QLabel*>("loopchart-position-tip");
+  ASSERT_NE(tip, nullptr);
+  for (int step = 1; step <= 3; ++step) {
+    QTest::mouseMove(slider, grab + QPoint(40 * step, 0));
+    Settle();
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(step)) << "no change event on move " << step;
+    const int position = seen.back();
+    EXPECT_GT(position, step == 1 ? 100 : seen[seen.size() - 2]);
+    ExpectZoomedTo(position);
+    ASSERT_TRUE(tip->isVisible());
+    EXPECT_EQ(tip->text(), QString::number(position));
+    const QRect thumb(slider->mapToGlobal(Thumb(*slider).topLeft()), Thumb(*slider).size());
+    const QRect shown(tip->pos(), tip->size());
+    EXPECT_GT(shown.top(), thumb.bottom());
+    EXPECT_LE(shown.top(), thumb.bottom() + 8);
+    EXPECT_LE(std::abs(shown.center().x() - thumb.center().x()), 1)
+        << "tip " << shown.left() << "+" << shown.width() << ", thumb " << thumb.left() << "+"
+        << thumb.width();
+  }
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, grab + QPoint(120, 0));
+  Settle();
+  EXPECT_FALSE(tip->isVisible());
+  EXPECT_EQ(seen.size(), 4u) << "one more change event as the drag ends";
+  EXPECT_EQ(seen.back(), seen[2]);
+}
+
+// A style in which a left press on the track jumps to the pressed position.
+class JumpingTrackStyle : public QProxyStyle {
+ public:
+  JumpingTrackStyle() : QProxyStyle("fusion") {}
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == SH_Slider_AbsoluteSetButtons) return Qt::LeftButton;
+    if (hint == SH_Slider_PageSetButtons) return Qt::NoButton;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+TEST_F(ZoomTest, APressOnTheTrackStepsByThePageSizeTowardsItWhateverTheStyle) {
+  JumpingTrackStyle jumping;
+  for (QStyle* style : {slider->style(), static_cast<QStyle*>(&jumping)}) {
+    SCOPED_TRACE(style == &jumping ? "style that jumps" : "default style");
+    slider->setStyle(style);
+    for (const auto& [offset, expected] : {std::pair{150, 110}, std::pair{-150, 100}}) {
+      const QPoint on_track = Thumb(*slider).center() + QPoint(offset, 0);
+      QTest::mouseClick(slider, Qt::LeftButton, {}, on_track);
+      Settle();
+      EXPECT_EQ(form->TrackBar1->Position(), expected) << "press at " << offset;
+    }
+  }
+  slider->setStyle(nullptr);
+}
+
+struct LimitsCase {
+  const char* name;
+  std::vector<AxisRange> calls;  // SetMinMax(minimum, maximum) in turn, from the automatic axis
+  AxisRange shown;
+  int paints;
+  friend void PrintTo(const LimitsCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SetMinMaxRules : public ZoomTest, public testing::WithParamInterface<LimitsCase> {};
+
+// SetMinMax fixes the axis for good, swaps reversed limits and redraws only when a limit changed.
+TEST_P(SetMinMaxRules, FixTheAxisSwapReversedLimitsAndRedrawOnlyForAChange) {
+  Settle();
+  PaintCounter chart_paints(Widget(*form->Chart1));
+  TChartAxis& axis = form->Chart1->BottomAxis();
+  for (const AxisRange& limits : GetParam().calls) axis.SetMinMax(limits.minimum, limits.maximum);
+  Settle();
+  EXPECT_EQ(axis.Range(), GetParam().shown);
+  EXPECT_FALSE(axis.Automatic());
+  EXPECT_FALSE(axis.AutomaticMinimum());
+  EXPECT_FALSE(axis.AutomaticMaximum());
+  EXPECT_EQ(chart_paints.paints, GetParam().paints);
+  Tick();  // the data no longer moves the fixed limits
+  Settle();
+  EXPECT_EQ(axis.Range(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, SetMinMaxRules,
+    testing::Values(
+        LimitsCase{"NewLimits", {{0.0, 99.6}}, {0.0, 99.6}, 1},
+        LimitsCase{"ReversedAreSwapped", {{99.6, 10.0}}, {10.0, 99.6}, 1},
+        LimitsCase{"TheAutomaticExtentItselfRedrawsNothing", {{0.0, 249.0}}, {0.0, 249.0}, 0},
+        LimitsCase{"TheSameAgainRedrawsNothing", {{0.0, 99.6}, {0.0, 99.6}}, {0.0, 99.6}, 1},
+        LimitsCase{"TheSameReversedRedrawsNothing", {{0.0, 99.6}, {99.6, 0.0}}, {0.0, 99.6}, 1},
+        LimitsCase{"OneLimitChangedRedraws", {{0.0, 99.6}, {0.0, 50.0}}, {0.0, 50.0}, 1},
+        LimitsCase{"EqualLimits", {{5.0, 5.0}}, {5.0, 5.0}, 1}),
+    testing::PrintToStringParamName());
+
 // The leftmost and rightmost columns inside the plot that hold the series' colour.
 std::pair<int, int> SeriesColumns(const QImage& image, const RectF& plot) {
   int first = -1;
@@ -168,6 +286,30 @@ TEST_F(ZoomTest, At1ThePlotSpansAboutTwoAndAHalfSamples) {
   EXPECT_FALSE(geometry.plot.Contains(geometry.ToPixel(3.0, form->Series1->YValue(3))));
 }
 
+// The rightmost column of the frame on the plot's middle row: the first pixel from the
+// image's right edge that is not the chart's background.
+int FrameRightColumn(const QImage& image, int row) {
+  const QRgb background = image.pixel(image.width() - 1, row);
+  for (int x = image.width() - 1; x >= 0; --x) {
+    if (image.pixel(x, row) != background) return x;
+  }
+  return -1;
+}
+
+TEST_F(ZoomTest, ThePlotFrameStaysPutAtEveryPositionAndEveryTick) {
+  PressKey(Qt::Key_Home);
+  const RectF plot = Geometry().plot;
+  const int middle = static_cast<int>((plot.top + plot.bottom) / 2.0);
+  for (int position = 1; position <= 200; ++position) {
+    SCOPED_TRACE(position);
+    ASSERT_EQ(form->TrackBar1->Position(), position);
+    Tick();
+    EXPECT_EQ(Geometry().plot, plot);
+    EXPECT_EQ(FrameRightColumn(RenderChart(), middle), static_cast<int>(plot.right) - 1);
+    PressKey(Qt::Key_Right);
+  }
+}
+
 // The chart never keeps the focus: however it gets it, it hands it to the slider.
 class FocusTest : public ZoomTest {};
 
@@ -198,6 +340,21 @@ TEST_F(FocusTest, TabAndShiftTabFromTheSliderComeBackToTheSlider) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
   Settle();
   ExpectZoomedTo(110);
+}
+
+TEST_F(FocusTest, KeysQueuedRightBehindATabReachTheSliderInTheirOrder) {
+  // Each pair arrives before the loop has run the chart's posted hand-off.
+  for (int round = 0; round < 5; ++round) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  }
+  for (int round = 0; round < 2; ++round) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+  }
+  Settle();
+  EXPECT_EQ(QApplication::focusWidget(), slider);
+  ExpectZoomedTo(103);
 }
 
 TEST_F(FocusTest, SetFocusOnTheChartFromCodeIsHandedOnToo) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # process-test.sh <program> <program-with-no-samples>: the program as a process under Xvfb.
 # SIGINT and SIGTERM close it as the close button does (exit code 0); without any display it
-# says so in one line; a handler failing on every tick shows one report at a time and the
-# window still closes.
+# says so in one line; when its X server goes away under it, it ends with exit code 0; a
+# handler failing on every tick shows one report at a time and the window still closes.
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/../scripts/x11-session.sh"
 program=$(realpath "$1")
@@ -21,6 +21,20 @@ if [[ -z ${LOOPCHART_IN_XVFB:-} ]]; then
 fi
 in_own_display "$0" "$@"
 unset QT_QPA_PLATFORM
+
+# An X server of its own, killed under the running program: exit code 0, not a crash.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -nolisten tcp -screen 0 1024x768x24 2>"$work/xvfb-stderr" &
+xvfb=$!
+read -r -t 20 -u "$display_fd" own_display || fail "the own X server did not start"
+exec {display_fd}<&-
+DISPLAY=":$own_display" "$program" 2>"$work/stderr" &
+pid=$!
+DISPLAY=":$own_display" main_window >/dev/null || fail "no window on the own X server"
+kill -s KILL "$xvfb"
+{ wait "$xvfb"; } 2>/dev/null || true
+expect_exit_0 "$pid" "the X server gone under the program"
+grep -q "connection broke" "$work/stderr" || fail "no word of the lost display"
 
 for signal in INT TERM; do
   "$program" 2>"$work/stderr" &

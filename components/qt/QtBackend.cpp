@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -23,6 +24,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "components/Application.h"
@@ -91,14 +93,52 @@ class WidgetPeer : public PeerBase {
   QPointer<Widget> widget_;
 };
 
-// The control has received the focus. Its OnEnter runs once the focus change
-// is complete, so a handler that moves the focus on (the chart hands it to the
-// slider) does not race the toolkit's own focus bookkeeping.
-void ReportFocusEntered(QWidget* widget, TControl& control) {
-  QMetaObject::invokeMethod(
-      widget, [&control] { RunHandlersSafely([&] { control.PeerFocusEntered(); }); },
-      Qt::QueuedConnection);
-}
+// A control's OnEnter, run once the toolkit's focus change is complete: a handler
+// that moves the focus on (the chart hands it to the slider) must not race Qt's
+// own focus bookkeeping, so the call is posted from the focus-in event. Keyboard
+// input that reaches the control while the call is pending (keys typed right
+// behind a Tab are already queued) first completes it and then goes, in its
+// order, to the widget that has the focus afterwards; so does any key that still
+// reaches the control once it has passed the focus on. No key is lost to a
+// control that only hands the focus over.
+class FocusEntry {
+ public:
+  FocusEntry(QWidget& widget, TControl& control) : widget_(widget), control_(control) {}
+
+  // From the widget's focus-in event.
+  void Entered() {
+    pending_ = true;
+    QMetaObject::invokeMethod(
+        &widget_, [this] { Complete(); }, Qt::QueuedConnection);
+  }
+
+  // From the widget's event(): true when `event` was delivered here, to where the focus went.
+  bool Redirect(QEvent* event, bool& result) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+        type != QEvent::ShortcutOverride) {
+      return false;
+    }
+    if (!Complete() && widget_.hasFocus()) return false;
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || focus == &widget_) return false;
+    result = QCoreApplication::sendEvent(focus, event);
+    return true;
+  }
+
+ private:
+  // Runs a pending OnEnter; false when none was pending.
+  bool Complete() {
+    if (!pending_) return false;
+    pending_ = false;
+    RunHandlersSafely([&] { control_.PeerFocusEntered(); });
+    return true;
+  }
+
+  QWidget& widget_;
+  TControl& control_;
+  bool pending_ = false;
+};
 
 // ---- forms ----
 
@@ -156,12 +196,63 @@ class QtFormPeer : public WidgetPeer<backend::FormPeer, FormWidget> {
 
 // ---- trackbars ----
 
+// The position shown beside a slider's thumb while it is dragged: a tooltip-like
+// window of its own rather than QToolTip, which places its text beside the mouse
+// pointer (offset by the cursor's size), not centred on the thumb.
+class PositionTip : public QLabel {
+ public:
+  explicit PositionTip(QWidget* slider)
+      : QLabel(slider, Qt::ToolTip | Qt::BypassGraphicsProxyWidget) {
+    setObjectName("loopchart-position-tip");
+    setForegroundRole(QPalette::ToolTipText);
+    setBackgroundRole(QPalette::ToolTipBase);
+    setPalette(QToolTip::palette());
+    setFont(QToolTip::font());
+    setAutoFillBackground(true);
+    setMargin(2);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setAlignment(Qt::AlignCenter);
+  }
+
+  // Shows `text` at the side `where` of `thumb` (in global coordinates), centred on it.
+  void ShowAt(const QRect& thumb, TPositionToolTip where, const QString& text) {
+    constexpr int kGap = 4;
+    setText(text);
+    resize(sizeHint());
+    const QSize tip = size();
+    QPoint at;
+    switch (where) {
+      case TPositionToolTip::ptTop:
+        at = {thumb.center().x() - tip.width() / 2, thumb.top() - kGap - tip.height()};
+        break;
+      case TPositionToolTip::ptLeft:
+        at = {thumb.left() - kGap - tip.width(), thumb.center().y() - tip.height() / 2};
+        break;
+      case TPositionToolTip::ptRight:
+        at = {thumb.right() + 1 + kGap, thumb.center().y() - tip.height() / 2};
+        break;
+      case TPositionToolTip::ptBottom:
+      case TPositionToolTip::ptNone:
+        at = {thumb.center().x() - tip.width() / 2, thumb.bottom() + 1 + kGap};
+        break;
+    }
+    move(at);
+    show();
+  }
+};
+
 // A slider that reports every notification of the native trackbar: each
 // action (step, page, Home/End, drag move) and the end of each action (mouse
 // released, navigation key released), with its position at that moment.
+//
+// A left press on the track, beside the thumb, steps the position by the page
+// size towards the press and repeats while the button is held, until the thumb
+// reaches the press: the trackbar's rule, kept here whatever the style would do
+// (some styles jump to the pressed position instead).
 class TrackBarWidget : public QSlider {
  public:
-  TrackBarWidget(TTrackBar& trackbar, QWidget* parent) : QSlider(parent), trackbar_(trackbar) {
+  TrackBarWidget(TTrackBar& trackbar, QWidget* parent)
+      : QSlider(parent), trackbar_(trackbar), focus_entry_(*this, trackbar), tip_(this) {
     SetAccessibleRole(*this, trackbar.AccessibleRole());
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
       if (action == QAbstractSlider::SliderNoAction) return;
@@ -169,20 +260,39 @@ class TrackBarWidget : public QSlider {
       if (action == QAbstractSlider::SliderMove && isSliderDown()) ShowPositionTip();
     });
     connect(this, &QAbstractSlider::sliderPressed, this, [this] { ShowPositionTip(); });
+    connect(this, &QAbstractSlider::valueChanged, this, [this] { StopPagingAtThePress(); });
   }
 
   TPositionToolTip tool_tip = TPositionToolTip::ptNone;
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton && OnTrack(event->position().toPoint())) {
+      event->accept();
+      pressed_ = true;
+      paging_to_ = event->position().toPoint();
+      const SliderAction action = PageActionTowards(*paging_to_);
+      if (action != SliderNoAction) {
+        triggerAction(action);
+        setRepeatAction(action);
+        StopPagingAtThePress();
+      }
+      return;
+    }
     QSlider::mousePressEvent(event);
     pressed_ = event->isAccepted() && event->button() == Qt::LeftButton;
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    QSlider::mouseReleaseEvent(event);
+    if (paging_to_) {
+      paging_to_.reset();
+      setRepeatAction(SliderNoAction);
+      event->accept();
+    } else {
+      QSlider::mouseReleaseEvent(event);
+    }
     if (pressed_ && event->button() == Qt::LeftButton) {
       pressed_ = false;
-      QToolTip::hideText();
+      tip_.hide();
       Notify();
     }
   }
@@ -190,9 +300,14 @@ class TrackBarWidget : public QSlider {
     QSlider::keyReleaseEvent(event);
     if (!event->isAutoRepeat() && IsNavigationKey(event->key())) Notify();
   }
+  bool event(QEvent* event) override {
+    bool result = false;
+    if (focus_entry_.Redirect(event, result)) return result;
+    return QSlider::event(event);
+  }
   void focusInEvent(QFocusEvent* event) override {
     QSlider::focusInEvent(event);
-    ReportFocusEntered(this, trackbar_);
+    focus_entry_.Entered();
   }
 
  private:
@@ -210,6 +325,40 @@ class TrackBarWidget : public QSlider {
     }
   }
 
+  QRect ThumbRect() const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.sliderPosition = sliderPosition();
+    return style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+  }
+
+  bool OnTrack(QPoint point) const {
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    return style()->hitTestComplexControl(QStyle::CC_Slider, &option, point, this) ==
+           QStyle::SC_SliderGroove;
+  }
+
+  // The page step that moves the thumb towards `point`; none once the thumb covers it.
+  SliderAction PageActionTowards(QPoint point) const {
+    const QRect thumb = ThumbRect();
+    const bool horizontal = orientation() == Qt::Horizontal;
+    const int at = horizontal ? point.x() : point.y();
+    const int low = horizontal ? thumb.left() : thumb.top();
+    const int high = horizontal ? thumb.right() : thumb.bottom();
+    if (at >= low && at <= high) return SliderNoAction;
+    // Larger values lie to the right, or upwards on a vertical slider, unless inverted.
+    const bool beyond_high = at > high;
+    const bool towards_larger = (horizontal ? beyond_high : !beyond_high) != invertedAppearance();
+    return towards_larger ? SliderPageStepAdd : SliderPageStepSub;
+  }
+
+  void StopPagingAtThePress() {
+    if (paging_to_ && PageActionTowards(*paging_to_) != repeatAction()) {
+      setRepeatAction(SliderNoAction);
+    }
+  }
+
   void Notify() {
     const int position = sliderPosition();
     RunHandlersSafely([&] { trackbar_.PeerNotified(position); });
@@ -217,24 +366,16 @@ class TrackBarWidget : public QSlider {
 
   void ShowPositionTip() {
     if (tool_tip == TPositionToolTip::ptNone) return;
-    QStyleOptionSlider option;
-    initStyleOption(&option);
-    option.sliderPosition = sliderPosition();
-    const QRect handle =
-        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
-    QPoint at;
-    switch (tool_tip) {
-      case TPositionToolTip::ptTop: at = QPoint(handle.center().x(), handle.top() - 24); break;
-      case TPositionToolTip::ptLeft: at = QPoint(handle.left() - 32, handle.center().y()); break;
-      case TPositionToolTip::ptRight: at = QPoint(handle.right() + 8, handle.center().y()); break;
-      case TPositionToolTip::ptBottom:
-      case TPositionToolTip::ptNone: at = QPoint(handle.center().x(), handle.bottom() + 4); break;
-    }
-    QToolTip::showText(mapToGlobal(at), QString::number(sliderPosition()), this);
+    const QRect thumb = ThumbRect();
+    tip_.ShowAt(QRect(mapToGlobal(thumb.topLeft()), thumb.size()), tool_tip,
+                QString::number(sliderPosition()));
   }
 
   TTrackBar& trackbar_;
+  FocusEntry focus_entry_;
+  PositionTip tip_;
   bool pressed_ = false;
+  std::optional<QPoint> paging_to_;  // where the track was pressed, while its button is held
 };
 
 class QtTrackBarPeer : public WidgetPeer<backend::TrackBarPeer, TrackBarWidget> {
@@ -270,7 +411,8 @@ class QtTrackBarPeer : public WidgetPeer<backend::TrackBarPeer, TrackBarWidget> 
 
 class PaintWidget : public QWidget {
  public:
-  PaintWidget(TCustomControl& control, QWidget* parent) : QWidget(parent), control_(control) {
+  PaintWidget(TCustomControl& control, QWidget* parent)
+      : QWidget(parent), control_(control), focus_entry_(*this, control) {
     SetAccessibleRole(*this, control.AccessibleRole());
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
@@ -283,13 +425,19 @@ class PaintWidget : public QWidget {
       control_.PeerPaint(canvas, {static_cast<double>(width()), static_cast<double>(height())});
     });
   }
+  bool event(QEvent* event) override {
+    bool result = false;
+    if (focus_entry_.Redirect(event, result)) return result;
+    return QWidget::event(event);
+  }
   void focusInEvent(QFocusEvent* event) override {
     QWidget::focusInEvent(event);
-    ReportFocusEntered(this, control_);
+    focus_entry_.Entered();
   }
 
  private:
   TCustomControl& control_;
+  FocusEntry focus_entry_;
   QtPaintCache cache_;  // what the control's frames keep from one to the next
 };
 
@@ -342,6 +490,24 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext&, const QStr
   std::_Exit(0);
 }
 
+QtMessageHandler toolkit_message_handler = nullptr;  // Qt's own, which prints the message
+
+// While Qt runs: a platform that loses its display connection (the X server or the
+// Wayland compositor went away) ends the process at once with exit code 1, from
+// inside the loop, and static destruction would then tear the forms down after the
+// toolkit under them. The program ends there instead, with its exit code 0 and
+// without touching the toolkit again; every message is still printed as Qt prints it.
+void RunningMessageHandler(QtMsgType type, const QMessageLogContext& context,
+                           const QString& message) {
+  if (toolkit_message_handler != nullptr) toolkit_message_handler(type, context, message);
+  const bool display_lost = message.contains("connection broke") ||
+                            message.contains("connection experienced a fatal error");
+  if (display_lost) {
+    std::fflush(nullptr);
+    std::_Exit(0);
+  }
+}
+
 }  // namespace
 
 QtBackend& QtBackend::Instance() {
@@ -366,6 +532,7 @@ void QtBackend::Initialize(std::string_view title, std::string_view version,
     const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
     owned_application_ = new QApplication(argc, argv);
     qInstallMessageHandler(previous);
+    toolkit_message_handler = qInstallMessageHandler(RunningMessageHandler);
     InstallTerminationSignalHandlers([] {
       RunHandlersSafely([] {
         if (TForm* form = Application->MainForm()) {
