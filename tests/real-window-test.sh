@@ -20,10 +20,13 @@ xdotool windowfocus --sync "$window"
 # The chart's plot inside the window: the chart is at 48,32 and 737x393; the plot lies within.
 plot="640x300+100+80"
 shot() { import -window "$window" "$work/$1.png"; }
-# Pixels of the series colour (red 68, green 102, blue 163) in the plot, and where they are.
+# Pixels of the series line in the plot, and where they are. The line is blue (red 68, green 102,
+# blue 163) on grey and white: a pixel belongs to it where its blue exceeds its red by a third of
+# the line's own excess or more. An antialiased pixel keeps that excess in proportion to the
+# line's coverage, so a nearly horizontal line spread over two rows still shows in one of them,
+# where an exact colour match would miss both; the backdrop, grid and labels have none.
 series_pixels() {
-  convert "$work/$1.png" -crop "$plot" +repage -fuzz 12% -fill black -opaque '#4466A3' \
-    -fill white +opaque black "$work/$1-series.png"
+  convert "$work/$1.png" -crop "$plot" +repage -fx 'b - r > 0.12 ? 0 : 1' "$work/$1-series.png"
   convert "$work/$1-series.png" -negate -format '%[fx:round(mean*w*h)]' info:
 }
 rightmost_series_column() {
