@@ -1,22 +1,34 @@
 // The resources the executable carries: its title, version, desktop id and icon.
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "components/Resources.h"
 
+#ifdef LOOPCHART_ICON_IMAGES
 namespace loopchart::app {
 std::span<const std::uint8_t> Icon16();
 std::span<const std::uint8_t> Icon32();
 std::span<const std::uint8_t> Icon48();
 std::span<const std::uint8_t> Icon256();
 }  // namespace loopchart::app
+#endif
 
 namespace {
+// The icon's images for the toolkit; none where the executable's icon resource is the icon.
+std::vector<std::span<const std::uint8_t>> IconImages() {
+#ifdef LOOPCHART_ICON_IMAGES
+  return {loopchart::app::Icon16(), loopchart::app::Icon32(), loopchart::app::Icon48(),
+          loopchart::app::Icon256()};
+#else
+  return {};
+#endif
+}
+
 const ProgramResourcesRegistration kResources({
     .title = "loopchart",
     .version = LOOPCHART_VERSION,
     .desktop_id = LOOPCHART_DESKTOP_ID,
-    .icon = {loopchart::app::Icon16(), loopchart::app::Icon32(), loopchart::app::Icon48(),
-             loopchart::app::Icon256()},
+    .icon = IconImages(),
 });
 }  // namespace

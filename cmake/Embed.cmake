@@ -5,6 +5,11 @@
 # `std::span<const std::uint8_t> <qualified name>()`. With SUBSTITUTE, every
 # @<placeholder>@ in the input is first replaced by the upper-case hex digits
 # of HEX_OF, so a text can carry a binary file that stays the one source.
+#
+# loopchart_substitute(<output> INPUT <file> SUBSTITUTE <placeholder> HEX_OF <file>)
+#
+# Writes the same substituted text as a file, for a build that carries it as
+# a resource rather than as code.
 set(LOOPCHART_EMBED_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/EmbedFile.cmake")
 
 function(loopchart_embed target)
@@ -25,4 +30,17 @@ function(loopchart_embed target)
     COMMENT "Embedding ${ARG_INPUT}"
     VERBATIM)
   target_sources(${target} PRIVATE "${output}")
+endfunction()
+
+function(loopchart_substitute output)
+  cmake_parse_arguments(ARG "" "INPUT;SUBSTITUTE;HEX_OF" "" ${ARGN})
+  add_custom_command(
+    OUTPUT "${output}"
+    COMMAND "${CMAKE_COMMAND}"
+            "-DINPUT=${ARG_INPUT}" "-DTEXT_OUTPUT=${output}"
+            "-DSUBSTITUTE=${ARG_SUBSTITUTE}" "-DHEX_OF=${ARG_HEX_OF}"
+            -P "${LOOPCHART_EMBED_SCRIPT}"
+    DEPENDS "${ARG_INPUT}" "${ARG_HEX_OF}" "${LOOPCHART_EMBED_SCRIPT}"
+    COMMENT "Writing ${output}"
+    VERBATIM)
 endfunction()

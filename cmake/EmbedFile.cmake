@@ -1,9 +1,15 @@
-# Script mode: see loopchart_embed() in Embed.cmake.
+# Script mode: see loopchart_embed() and loopchart_substitute() in Embed.cmake.
 if(SUBSTITUTE)
   file(READ "${INPUT}" text)
   file(READ "${HEX_OF}" replacement HEX)
   string(TOUPPER "${replacement}" replacement)
   string(REPLACE "@${SUBSTITUTE}@" "${replacement}" text "${text}")
+  if(TEXT_OUTPUT)
+    file(WRITE "${TEXT_OUTPUT}.tmp" "${text}")
+    file(COPY_FILE "${TEXT_OUTPUT}.tmp" "${TEXT_OUTPUT}" ONLY_IF_DIFFERENT)
+    file(REMOVE "${TEXT_OUTPUT}.tmp")
+    return()
+  endif()
   string(HEX "${text}" content)
 else()
   file(READ "${INPUT}" content HEX)

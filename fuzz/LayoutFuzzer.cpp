@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
@@ -236,7 +237,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(e.Message().rfind("Layout line ", 0) == 0,
             "an ELayoutError without its line: " + e.Message());
     const long line = std::strtol(e.Message().c_str() + 12, nullptr, 10);
-    const long lines = 1 + std::count(text.begin(), text.end(), '\n');
+    const std::ptrdiff_t lines = 1 + std::count(text.begin(), text.end(), '\n');
     Require(1 <= line && line <= lines,
             "an ELayoutError names a line the text does not have: " + e.Message());
     if (std::getenv("LOOPCHART_FUZZ_VERBOSE") != nullptr) std::fprintf(stderr, "%s\n", e.what());
