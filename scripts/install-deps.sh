@@ -9,8 +9,12 @@ build=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
 display=(xvfb xauth imagemagick x11-utils xdotool dbus python3-xlib)
 # The benchmarks' build configures the tests too.
 bench=(libbenchmark-dev libgtest-dev)
+# The Windows builds: MinGW-w64's posix-thread compilers (the win32 thread variant has no
+# std::thread), GoogleTest's sources to build for Windows, wine64 to run the 64-bit tests and
+# pefile to inspect the 32-bit executable.
+windows=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest wine64 python3-pefile)
 test=("${display[@]}" libgtest-dev dbus-x11 desktop-file-utils appstream dpkg-dev file librsvg2-bin
-      clang libclang-rt-14-dev valgrind clang-format)
+      clang libclang-rt-14-dev valgrind clang-format "${windows[@]}")
 
 packages=("${build[@]}")
 case "$what" in

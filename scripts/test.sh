@@ -2,7 +2,8 @@
 # Installs what the tests need, builds everything and runs every test: the signal core alone,
 # the whole suite in the developer build and again (but for the soak) under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the fuzzers for a bounded time, valgrind over the widget
-# tests, and the format check. Stops at the first failure.
+# tests, the Windows builds (the toolkit-free suites under wine64), and the format check. Stops
+# at the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
@@ -31,6 +32,9 @@ bash scripts/run-fuzzers.sh 60
 
 step "The widget tests under valgrind memcheck"
 bash scripts/run-valgrind.sh build/dev
+
+step "The Windows builds"
+bash scripts/test-windows.sh
 
 step "Format"
 bash scripts/check-format.sh
