@@ -24,7 +24,7 @@ start_wine() {
     "$wineserver" -w  # the registry is written when the server ends
     touch "$WINEPREFIX/.loopchart-ready"
   fi
-  "$wineserver" -p
+  "$wineserver" -p </dev/null >/dev/null 2>&1
 }
 
 stop_wine() {
