@@ -160,6 +160,7 @@ class Win32FormPeer : public backend::FormPeer {
   void SetClientSize(int width, int height) override {
     client_width_ = width;
     client_height_ = height;
+    sized_ = true;
     ApplyClientSize();
   }
   void SetColour(Rgb colour) override {
@@ -269,6 +270,7 @@ class Win32FormPeer : public backend::FormPeer {
   UINT dpi_ = kLogicalDpi;
   int client_width_ = 0;  // logical
   int client_height_ = 0;
+  bool sized_ = false;
   HBRUSH brush_ = nullptr;
   HFONT font_ = nullptr;
   FontSpec font_spec_;
@@ -549,7 +551,8 @@ LRESULT Win32FormPeer::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       if (wparam != FALSE) RunHandlersSafely([&] { form_.PeerCloseRequested(); });
       return 0;
     case WM_SIZE:
-      if (wparam != SIZE_MINIMIZED) {
+      // The sizes the window has before the form gives it its own are not the form's.
+      if (sized_ && wparam != SIZE_MINIMIZED) {
         const int width = ToLogical(LOWORD(lparam), dpi_);
         const int height = ToLogical(HIWORD(lparam), dpi_);
         RunHandlersSafely([&] { form_.PeerClientResized(width, height); });
