@@ -536,7 +536,13 @@ LRESULT CALLBACK Win32FormPeer::Proc(HWND window, UINT message, WPARAM wparam,
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     return DefWindowProcW(window, message, wparam, lparam);
   }
-  return peer->Handle(message, wparam, lparam);
+  try {
+    return peer->Handle(message, wparam, lparam);
+  } catch (...) {
+    // The backend's own failures (no memory for a font's name) are reported like a handler's.
+    Application->HandleException(std::current_exception());
+    return 0;
+  }
 }
 
 LRESULT Win32FormPeer::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
