@@ -221,6 +221,22 @@ TEST_F(Win32WindowTest, ADragReportsEachMoveAndItsEndAndAClickOnTheTrackStepsByA
     Post(slider, WM_MOUSEMOVE, MK_LBUTTON, At(x + step * 40, y));
     Settle();
   }
+  // While the thumb is dragged the position tooltip shows below it.
+  const auto tooltip = reinterpret_cast<HWND>(SendMessageW(Window(slider), TBM_GETTOOLTIPS, 0, 0));
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_TRUE(IsWindowVisible(tooltip));
+  RECT tip{};
+  GetWindowRect(tooltip, &tip);
+  RECT dragged = Thumb();
+  MapWindowPoints(Window(slider), HWND_DESKTOP, reinterpret_cast<POINT*>(&dragged), 2);
+  EXPECT_GE(tip.top, dragged.bottom - 1) << "below the thumb";
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  ASSERT_NE(SendMessageW(tooltip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)), 0);
+  wchar_t text[32] = {};
+  tool.lpszText = text;
+  SendMessageW(tooltip, TTM_GETTEXTW, 32, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(std::wstring(text), std::to_wstring(SendMessageW(Window(slider), TBM_GETPOS, 0, 0)));
   Post(slider, WM_LBUTTONUP, 0, At(x + 120, y));
   Settle();
   ASSERT_GE(changes.size(), 4u) << "three moves and the release";
