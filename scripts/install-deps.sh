@@ -15,8 +15,9 @@ accessibility=(at-spi2-core python3-pyatspi)
 wayland=(weston qt6-wayland)
 # The Windows builds: MinGW-w64's posix-thread compilers (the win32 thread variant has no
 # std::thread), GoogleTest's sources to build for Windows, wine64 to run the 64-bit tests and
-# pefile to inspect the 32-bit executable.
-windows=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest wine64 python3-pefile)
+# pefile to inspect the 32-bit executable, NSIS for its installer, wine's fonts for the window.
+windows=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine
+         python3-pefile nsis)
 test=("${display[@]}" "${accessibility[@]}" "${wayland[@]}" libgtest-dev dbus-x11
       desktop-file-utils appstream dpkg-dev file librsvg2-bin clang libclang-rt-14-dev valgrind
       clang-format "${windows[@]}")

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 step() { printf '\n==== %s\n' "$*"; }
 
-step "The 32-bit Windows program (MinGW-w64 i686): its build and its executable's resources"
+step "The 32-bit Windows program (MinGW-w64 i686): its build, its executable's resources, its packages"
 cmake --preset win32
 cmake --build --preset win32 -j "$jobs"
 ctest --preset win32 --timeout 120
@@ -64,4 +64,6 @@ fi
 "$wineserver" -w </dev/null >/dev/null 2>&1
 "$wineserver" -p </dev/null >/dev/null 2>&1
 "$wine" cmd /c exit </dev/null >/dev/null 2>&1
+# Among them the Windows API backend's tests, which make their own X display and wine prefix
+# (build/win64/wineprefix-x11) and run one at a time.
 ctest --preset win64 -j "$jobs" --timeout 120

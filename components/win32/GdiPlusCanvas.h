@@ -1,0 +1,59 @@
+#pragma once
+
+#include "components/win32/WindowsApi.h"
+
+// GDI+ needs windows.h and the COM declarations first.
+#include <objidl.h>
+
+#include <gdiplus.h>
+
+#include <memory>
+#include <vector>
+
+#include "components/Graphics.h"
+
+namespace loopchart::win32 {
+
+// Starts GDI+ for the process on first use; GDI+ stays up until ShutdownGdiPlus.
+void EnsureGdiPlus();
+void ShutdownGdiPlus();
+
+// Canvas over a GDI+ Graphics. Logical pixels are at 96 per inch: the canvas
+// scales them by `scale` (the window's DPI / 96). Pixel (i, j) covers
+// [i, i + 1) x [j, j + 1), as the Canvas interface counts, so a line through
+// x + 0.5 is crisp. Fills and axis-parallel lines are drawn without
+// antialiasing, polylines, slanted lines and dots with it.
+class GdiPlusCanvas : public Canvas {
+ public:
+  GdiPlusCanvas(Gdiplus::Graphics& graphics, double scale);
+  ~GdiPlusCanvas() override;
+
+  void FillRect(const RectF& rect, Rgb colour) override;
+  void DrawLine(PointF from, PointF to, Rgb colour, double width) override;
+  void DrawPolyline(std::span<const PointF> points, Rgb colour, double width) override;
+  void FillDots(std::span<const PointF> centres, double diameter, Rgb colour) override;
+  void SetFont(const FontSpec& font) override;
+  SizeF TextExtent(std::string_view text) override;
+  void DrawText(PointF anchor, std::string_view text, Rgb colour, HorizontalAlign h,
+                VerticalAlign v) override;
+  void SetClip(const RectF& rect) override;
+  void ResetClip() override;
+  std::uint64_t MeasureKey() const override;
+
+  static Gdiplus::Color ToColor(Rgb colour) {
+    return Gdiplus::Color(colour.alpha, colour.red, colour.green, colour.blue);
+  }
+
+ private:
+  void SetAntialiasing(bool on);
+
+  Gdiplus::Graphics& graphics_;
+  double scale_;
+  bool antialiasing_ = false;
+  std::unique_ptr<Gdiplus::FontFamily> family_;
+  std::unique_ptr<Gdiplus::Font> font_;
+  double line_height_ = 0.0;  // logical pixels
+  std::vector<Gdiplus::PointF> points_;
+};
+
+}  // namespace loopchart::win32

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "components/win32/WindowsApi.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "components/Backend.h"
+
+namespace loopchart::win32 {
+
+// The component library shown with the Windows API: a top-level window per
+// form, the common-controls trackbar, child windows that paint through GDI+,
+// SetTimer clocks, MessageBoxW reports and a message loop that moves the focus
+// through the form's tab order on Tab and Shift+Tab.
+//
+// Geometry: the classes' pixels are at 96 per inch; the backend scales them
+// to the window's DPI (per-monitor aware, as the manifest declares) and back.
+// Every call into the classes from a window procedure goes through
+// RunHandlersSafely: no exception ever crosses a window procedure.
+class Win32Backend : public backend::Backend {
+ public:
+  static Win32Backend& Instance();
+  ~Win32Backend() override;
+
+  void Initialize(std::string_view title, std::string_view version, std::string_view desktop_id,
+                  std::span<const std::span<const std::uint8_t>> icon_images) override;
+  std::unique_ptr<backend::FormPeer> CreateFormPeer(TForm& form) override;
+  std::unique_ptr<backend::TrackBarPeer> CreateTrackBarPeer(TTrackBar& trackbar,
+                                                            backend::FormPeer& parent) override;
+  std::unique_ptr<backend::PaintControlPeer> CreatePaintControlPeer(
+      TCustomControl& control, backend::FormPeer& parent) override;
+  std::unique_ptr<backend::TimerPeer> CreateTimerPeer(TTimer& timer) override;
+  void Shutdown() override;
+  // Runs until Quit; a Quit while no loop runs does nothing.
+  void RunLoop() override;
+  void Quit() override;
+  void ProcessEvents() override;
+  void Post(std::function<void()> work) override;
+  // Owned by no window: every window stays usable and closable while it is
+  // open, and the loop goes on behind it (its own modal loop dispatches the
+  // thread's messages). Closing the main window ends it as the loop ends.
+  void ShowErrorMessage(std::string_view title, std::string_view message) override;
+  Rgb SystemColour(SystemColorIndex index) const override;
+
+  // For the peers: the hidden window that runs posted work and timers.
+  HWND HostWindow();
+  void TimerStarted(void* timer);
+  void TimerStopped(void* timer);
+  bool TimerAlive(void* timer) const;
+  // The hidden window's procedure.
+  static LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wparam,
+                                   LPARAM lparam) noexcept;
+
+ private:
+  Win32Backend() = default;
+  // Handles Tab and Shift+Tab for the form `message` goes to; true when it did.
+  static bool MoveFocusByTab(const MSG& message);
+  void RunOnePosted();
+
+  HWND host_ = nullptr;
+  int loop_depth_ = 0;
+  std::deque<std::function<void()>> posted_;
+  std::vector<void*> timers_;
+};
+
+// The window that shows a control; null before it exists.
+HWND WindowOf(const TControl& control);
+// The DPI the control's window is shown at (96 before it exists).
+UINT DpiOf(const TControl& control);
+
+}  // namespace loopchart::win32

@@ -1,0 +1,389 @@
+// The program's window on the Windows API backend, in process: real windows, real common
+// controls, messages delivered through the backend's own loop.
+#include <gtest/gtest.h>
+
+#include "components/win32/WindowsApi.h"
+
+#include <commctrl.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "components/Application.h"
+#include "components/Exception.h"
+#include "components/win32/Win32Backend.h"
+#include "ui/MainForm.h"
+
+using loopchart::win32::DpiOf;
+using loopchart::win32::WindowOf;
+
+namespace {
+
+// Runs the loop until `condition` holds; false when it did not within `timeout_ms`.
+template <class Condition>
+bool WaitUntil(Condition condition, int timeout_ms = 5000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    Application->ProcessMessages();
+  }
+  return true;
+}
+
+// Lets the loop run until nothing is pending.
+void Settle() {
+  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
+}
+
+RECT ChildRect(HWND child) {
+  RECT rect;
+  GetWindowRect(child, &rect);
+  MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
+
+// The error message boxes open on this thread.
+std::vector<HWND> MessageBoxes() {
+  std::vector<HWND> boxes;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM found) -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window)) {
+          reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&boxes));
+  return boxes;
+}
+
+// The text a message box shows (its static control, id 0xFFFF).
+std::wstring MessageBoxText(HWND box) {
+  wchar_t text[256] = {};
+  GetDlgItemTextW(box, 0xFFFF, text, 256);
+  return text;
+}
+
+// The program's window as the main form, shown, with the zoom's state as at the start of a run.
+class Win32WindowTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    MainForm::FirstChange = true;
+    MainForm::LastPosition = 100;
+    MainForm::SavedMinimum = 0.0;
+    MainForm::SavedMaximum = 0.0;
+    Application->CreateForm(form);
+    form->Show();
+    SetForegroundWindow(Window(*form));
+    Settle();
+    dpi = static_cast<int>(DpiOf(*form));
+  }
+  void TearDown() override {
+    delete form;
+    form = nullptr;
+    Settle();
+  }
+
+  static HWND Window(const TControl& control) { return WindowOf(control); }
+  int Scaled(int logical) const { return MulDiv(logical, dpi, 96); }
+  RECT ScaledRect(int left, int top, int width, int height) const {
+    return {Scaled(left), Scaled(top), Scaled(left + width), Scaled(top + height)};
+  }
+
+  // Records the slider's change events instead of zooming.
+  void RecordChanges() {
+    form->TrackBar1->OnChange = [this](TObject*) {
+      changes.push_back(form->TrackBar1->Position());
+    };
+  }
+  void Post(const TControl& control, UINT message, WPARAM wparam, LPARAM lparam) {
+    PostMessageW(Window(control), message, wparam, lparam);
+  }
+  void PressKey(const TControl& control, WPARAM key) {
+    Post(control, WM_KEYDOWN, key, 1);
+    Post(control, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+    Settle();
+  }
+  RECT Thumb() const {
+    RECT thumb{};
+    SendMessageW(Window(*form->TrackBar1), TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    return thumb;
+  }
+
+  TForm1* form = nullptr;
+  int dpi = 96;
+  std::vector<int> changes;
+};
+
+bool SameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::string Describe(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) +
+         "," + std::to_string(r.bottom);
+}
+
+TEST_F(Win32WindowTest, OpensWithAClientAreaOf852By524AndItsControlsWhereTheLayoutPutsThem) {
+  const HWND window = Window(*form);
+  wchar_t caption[32] = {};
+  GetWindowTextW(window, caption, 32);
+  EXPECT_EQ(std::wstring(caption), L"Form1");
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_TRUE(SameRect(client, ScaledRect(0, 0, 852, 524))) << Describe(client);
+  EXPECT_TRUE(SameRect(ChildRect(Window(*form->Chart1)), ScaledRect(48, 32, 737, 393)));
+  EXPECT_TRUE(SameRect(ChildRect(Window(*form->TrackBar1)), ScaledRect(16, 471, 817, 45)));
+
+  const HWND slider = Window(*form->TrackBar1);
+  wchar_t name[32] = {};
+  GetClassNameW(slider, name, 32);
+  EXPECT_EQ(std::wstring(name), TRACKBAR_CLASSW);
+  const auto style = GetWindowLongPtrW(slider, GWL_STYLE);
+  EXPECT_EQ(style & (TBS_VERT | TBS_TOP | TBS_BOTH | TBS_NOTICKS), 0) << "horizontal, ticks below";
+  EXPECT_NE(style & TBS_AUTOTICKS, 0);
+  EXPECT_NE(style & WS_TABSTOP, 0);
+  EXPECT_EQ(SendMessageW(slider, TBM_GETRANGEMIN, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(slider, TBM_GETRANGEMAX, 0, 0), 200);
+  EXPECT_EQ(SendMessageW(slider, TBM_GETPOS, 0, 0), 100);
+  EXPECT_EQ(SendMessageW(slider, TBM_GETPAGESIZE, 0, 0), 10);
+  EXPECT_EQ(SendMessageW(slider, TBM_GETLINESIZE, 0, 0), 1);
+  EXPECT_EQ(SendMessageW(slider, TBM_GETNUMTICS, 0, 0), 2 + 19) << "both ends and every 10";
+  EXPECT_NE(SendMessageW(slider, TBM_GETTOOLTIPS, 0, 0), 0) << "the position tooltip";
+  EXPECT_NE(GetWindowLongPtrW(Window(*form->Chart1), GWL_STYLE) & WS_TABSTOP, 0);
+  EXPECT_EQ(GetFocus(), slider) << "the first stop of the tab order has the focus";
+}
+
+TEST_F(Win32WindowTest, ResizingStretchesTheChartAndWidensTheSliderAtItsDistanceFromTheBottom) {
+  struct Size {
+    int width;
+    int height;
+  };
+  for (const Size size : {Size{1000, 700}, Size{852, 524}, Size{700, 450}}) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    const HWND window = Window(*form);
+    RECT frame{0, 0, Scaled(size.width), Scaled(size.height)};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOMOVE | SWP_NOZORDER);
+    Settle();
+    EXPECT_EQ(form->ClientWidth(), size.width);
+    EXPECT_EQ(form->ClientHeight(), size.height);
+    EXPECT_TRUE(SameRect(ChildRect(Window(*form->Chart1)),
+                         ScaledRect(48, 32, size.width - 48 - 67, size.height - 32 - 99)));
+    const RECT slider = ChildRect(Window(*form->TrackBar1));
+    EXPECT_TRUE(SameRect(slider, ScaledRect(16, size.height - 8 - 45, size.width - 16 - 19, 45)))
+        << Describe(slider);
+    EXPECT_EQ(Scaled(size.height) - slider.bottom, Scaled(8));
+  }
+}
+
+TEST_F(Win32WindowTest, EveryTrackBarNotificationOfAKeyIsAChangeEventAndSoIsTheEndOfTheAction) {
+  struct Case {
+    const char* name;
+    WPARAM key;
+    int position;
+  };
+  // Arrows by the line step, Page keys by the page step; Page Up and the left and up arrows
+  // go down, as the platform's trackbar has it.
+  const Case cases[] = {
+      {"Right", VK_RIGHT, 101},   {"Left", VK_LEFT, 100}, {"Page Down", VK_NEXT, 110},
+      {"Page Up", VK_PRIOR, 100}, {"End", VK_END, 200},   {"Home", VK_HOME, 1},
+      {"Down", VK_DOWN, 2},       {"Up", VK_UP, 1},
+  };
+  RecordChanges();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    changes.clear();
+    PressKey(*form->TrackBar1, c.key);
+    EXPECT_EQ(changes, (std::vector<int>{c.position, c.position}))
+        << "the step, then the end of the action at the same position";
+    EXPECT_EQ(form->TrackBar1->Position(), c.position);
+  }
+}
+
+TEST_F(Win32WindowTest, ADragReportsEachMoveAndItsEndAndAClickOnTheTrackStepsByAPage) {
+  RecordChanges();
+  const TControl& slider = *form->TrackBar1;
+  const RECT thumb = Thumb();
+  const int x = (thumb.left + thumb.right) / 2;
+  const int y = (thumb.top + thumb.bottom) / 2;
+  Post(slider, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
+  Settle();
+  for (int step = 1; step <= 3; ++step) {
+    Post(slider, WM_MOUSEMOVE, MK_LBUTTON, At(x + step * 40, y));
+    Settle();
+  }
+  // While the thumb is dragged the position tooltip shows below it.
+  const auto tooltip = reinterpret_cast<HWND>(SendMessageW(Window(slider), TBM_GETTOOLTIPS, 0, 0));
+  ASSERT_NE(tooltip, nullptr);
+  EXPECT_TRUE(IsWindowVisible(tooltip));
+  RECT tip{};
+  GetWindowRect(tooltip, &tip);
+  RECT dragged = Thumb();
+  MapWindowPoints(Window(slider), HWND_DESKTOP, reinterpret_cast<POINT*>(&dragged), 2);
+  EXPECT_GE(tip.top, dragged.bottom - 1) << "below the thumb";
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  ASSERT_NE(SendMessageW(tooltip, TTM_ENUMTOOLSW, 0, reinterpret_cast<LPARAM>(&tool)), 0);
+  wchar_t text[32] = {};
+  tool.lpszText = text;
+  SendMessageW(tooltip, TTM_GETTEXTW, 32, reinterpret_cast<LPARAM>(&tool));
+  EXPECT_EQ(std::wstring(text), std::to_wstring(SendMessageW(Window(slider), TBM_GETPOS, 0, 0)));
+  Post(slider, WM_LBUTTONUP, 0, At(x + 120, y));
+  Settle();
+  ASSERT_GE(changes.size(), 4u) << "three moves and the release";
+  for (std::size_t i = 1; i < changes.size(); ++i) EXPECT_GE(changes[i], changes[i - 1]);
+  EXPECT_GT(changes.back(), 120) << "120 pixels to the right of 100, on a track about 800 long";
+  EXPECT_EQ(changes.back(), form->TrackBar1->Position());
+  EXPECT_EQ(SendMessageW(Window(slider), TBM_GETPOS, 0, 0), form->TrackBar1->Position());
+
+  // A click on the track to the right of the thumb: one page, then the end of the action.
+  form->TrackBar1->SetPosition(100);
+  Settle();
+  changes.clear();
+  const RECT moved = Thumb();
+  const int right_of_thumb = moved.right + 100;
+  Post(slider, WM_LBUTTONDOWN, MK_LBUTTON, At(right_of_thumb, y));
+  Post(slider, WM_LBUTTONUP, 0, At(right_of_thumb, y));
+  Settle();
+  // The step and the end of the action, each at 110 (wine's trackbar adds one more there).
+  ASSERT_GE(changes.size(), 2u);
+  for (const int position : changes) EXPECT_EQ(position, 110);
+}
+
+TEST_F(Win32WindowTest, APositionSetFromCodeMovesTheTrackBarAndGivesNoEvent) {
+  RecordChanges();
+  form->TrackBar1->SetPosition(150);
+  Settle();
+  EXPECT_EQ(SendMessageW(Window(*form->TrackBar1), TBM_GETPOS, 0, 0), 150);
+  EXPECT_TRUE(changes.empty());
+}
+
+TEST_F(Win32WindowTest, TheChartHandsTheFocusToTheSliderWhenClickedAndOnTabAndShiftTab) {
+  int entered = 0;
+  form->Chart1->OnEnter = [&](TObject* sender) {
+    ++entered;
+    form->Chart1Enter(sender);
+  };
+  const HWND slider = Window(*form->TrackBar1);
+  ASSERT_EQ(GetFocus(), slider);
+
+  Post(*form->Chart1, WM_LBUTTONDOWN, MK_LBUTTON, At(200, 200));
+  Post(*form->Chart1, WM_LBUTTONUP, 0, At(200, 200));
+  Settle();
+  EXPECT_EQ(entered, 1) << "a press gives the chart the focus";
+  EXPECT_EQ(GetFocus(), slider) << "and the chart hands it on within the focus change";
+
+  PressKey(*form->TrackBar1, VK_TAB);
+  EXPECT_EQ(entered, 2) << "Tab goes from the slider to the chart";
+  EXPECT_EQ(GetFocus(), slider);
+
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  PressKey(*form->TrackBar1, VK_TAB);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(entered, 3) << "Shift+Tab comes round to the chart as well";
+  EXPECT_EQ(GetFocus(), slider);
+
+  // The next key after the hand-off works the slider.
+  PressKey(*form->TrackBar1, VK_END);
+  EXPECT_EQ(form->TrackBar1->Position(), 200);
+  EXPECT_EQ(form->Chart1->BottomAxis().Maximum(), 498.0);
+}
+
+TEST_F(Win32WindowTest, EachTickRepaintsTheChartOnceFromTheLoop) {
+  form->Timer1->SetEnabled(false);  // the ticks come from the test
+  Settle();
+  for (int tick = 1; tick <= 3; ++tick) {
+    const long frames = form->Chart1->FramesPainted();
+    RunHandlersSafely([&] { form->Timer1->PeerTick(); });
+    EXPECT_EQ(form->Chart1->FramesPainted(), frames) << "drawn after the handler, not in it";
+    Settle();
+    EXPECT_EQ(form->Chart1->FramesPainted(), frames + 1);
+  }
+  const long frames = form->Chart1->FramesPainted();
+  Settle();
+  EXPECT_EQ(form->Chart1->FramesPainted(), frames) << "no tick, no paint";
+}
+
+TEST_F(Win32WindowTest, TheTimerTicksByItself) {
+  EXPECT_EQ(form->Timer1->Interval(), 500);
+  const double first = form->Series1->YValue(0);
+  EXPECT_TRUE(WaitUntil([&] { return form->Series1->YValue(0) != first; }, 3000));
+}
+
+// While the report of a failing tick is open: the timer goes on, no second box opens, and the
+// main window can be closed, which ends the loop and the box with it.
+TEST_F(Win32WindowTest, AFailingHandlerIsReportedOneBoxAtATimeAndTheWindowStaysClosable) {
+  int ticks = 0;
+  form->Timer1->SetInterval(50);
+  form->Timer1->SetOnTimer([&](TObject*) {
+    ++ticks;
+    throw Exception("tick " + std::to_string(ticks) + " failed");
+  });
+  struct Watch {
+    HWND window;
+    int* ticks;
+    int ticks_when_open = -1;
+    std::wstring text;
+    std::size_t most_boxes = 0;
+    bool window_enabled = false;
+  } watch{Window(*form), &ticks, -1, {}, 0, false};
+  static Watch* watching = nullptr;
+  watching = &watch;
+  const UINT_PTR watcher = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
+    Watch& w = *watching;
+    const std::vector<HWND> boxes = MessageBoxes();
+    w.most_boxes = std::max(w.most_boxes, boxes.size());
+    if (boxes.empty()) return;
+    if (w.ticks_when_open < 0) {
+      w.ticks_when_open = *w.ticks;
+      w.text = MessageBoxText(boxes.front());
+      w.window_enabled = IsWindowEnabled(w.window) != FALSE;
+    } else if (*w.ticks >= w.ticks_when_open + 3) {
+      PostMessageW(w.window, WM_CLOSE, 0, 0);
+    }
+  });
+  Application->Run();  // until the window is closed
+  KillTimer(nullptr, watcher);
+  EXPECT_EQ(watch.text, L"tick 1 failed");
+  EXPECT_GE(ticks, watch.ticks_when_open + 3) << "the timer goes on behind the box";
+  EXPECT_EQ(watch.most_boxes, 1u) << "one report at a time";
+  EXPECT_TRUE(watch.window_enabled) << "the main window is not disabled by the box";
+  EXPECT_FALSE(IsWindowVisible(Window(*form)));
+  EXPECT_TRUE(MessageBoxes().empty()) << "closing the main window ends the report";
+}
+
+TEST_F(Win32WindowTest, AnAbortIsSilent) {
+  int ticks = 0;
+  form->Timer1->SetInterval(50);
+  form->Timer1->SetOnTimer([&](TObject*) {
+    ++ticks;
+    throw EAbort("");
+  });
+  const int reports = Application->ReportsShown();
+  EXPECT_TRUE(WaitUntil([&] { return ticks >= 3; }));
+  Settle();
+  EXPECT_EQ(Application->ReportsShown(), reports);
+  EXPECT_TRUE(MessageBoxes().empty());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  const ApplicationSession session;
+  Application->Initialize();
+  return RUN_ALL_TESTS();
+}

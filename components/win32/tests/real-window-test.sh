@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# real-window-test.sh <loopchart.exe> <wine prefix>: the Windows program under wine64 in a real
+# X11 window under Xvfb, driven like a user: it appears with a client area of 852 x 524,
+# scrolls, zooms by keys (also after a click on the chart) and closes with exit code 0 when
+# asked the way a window manager asks. Saves the first screenshot as $LOOPCHART_SCREENSHOT
+# when that is set.
+set -euo pipefail
+here=$(dirname "$(realpath "$0")")
+source "$here/../../../scripts/x11-session.sh"
+source "$here/wine-session.sh"
+program=$(realpath "$1")
+export WINEPREFIX=$(realpath -m "$2")
+
+in_own_display "$0" "$@"
+
+work=$(mktemp -d)
+start_wine
+
+"$wine64" "$program" 2>"$work/stderr" &
+pid=$!
+window=$(wine_main_window) || fail "no window Form1"
+find_client_area "$window" 852 524
+echo "a window Form1 with a client area of 852 x 524"
+xdotool windowfocus --sync "$window"
+
+# The chart's plot inside the client area: the chart is at 48,32 and 737x393; the plot lies within.
+plot="640x300+$((client_x + 100))+$((client_y + 80))"
+shot() { import -window "$window" "$work/$1.png"; }
+# Pixels of the series colour (red 68, green 102, blue 163) in the plot, and where they are.
+series_pixels() {
+  convert "$work/$1.png" -crop "$plot" +repage -fuzz 12% -fill black -opaque '#4466A3' \
+    -fill white +opaque black "$work/$1-series.png"
+  convert "$work/$1-series.png" -negate -format '%[fx:round(mean*w*h)]' info:
+}
+rightmost_series_column() {
+  series_pixels "$1" >/dev/null
+  convert "$work/$1-series.png" -negate -trim -format '%[fx:page.x+w]' info:
+}
+differing_pixels() {
+  convert "$work/$1.png" -crop "$plot" +repage "$work/$1-plot.png"
+  convert "$work/$2.png" -crop "$plot" +repage "$work/$2-plot.png"
+  compare -metric AE "$work/$1-plot.png" "$work/$2-plot.png" null: 2>&1 | cut -d' ' -f1 || true
+}
+# Takes screenshots named $1 until the check $2... holds; false after 5 s.
+shows() {
+  local name=$1
+  shift
+  for _ in $(seq 25); do
+    shot "$name"
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+has_series() { (( $(series_pixels start) > 500 )); }
+scrolled() { (( $(differing_pixels start later) > 100 )); }
+in_left_half() { (( $(rightmost_series_column "$1") < 640 / 2 + 30 )); }
+spans_plot() { (( $(rightmost_series_column "$1") > 640 - 30 )); }
+
+shows start has_series || fail "the series colour is not in the chart"
+[[ -n ${LOOPCHART_SCREENSHOT:-} ]] && cp "$work/start.png" "$LOOPCHART_SCREENSHOT"
+shows later scrolled || fail "the plot did not change: no scrolling"
+echo "the window shows the series and scrolls"
+
+xdotool key End
+shows at200 in_left_half at200 || fail "at 200 the line reaches past the left half"
+xdotool key Page_Up Page_Up Page_Up Page_Up Page_Up Page_Up Page_Up Page_Up Page_Up Page_Up
+shows at100 spans_plot at100 || fail "the Page keys did not bring the line back over the plot"
+xdotool key Home
+shows at1 spans_plot at1 || fail "at 1 the line does not span the plot"
+echo "End, the Page keys and Home zoom as the slider says"
+
+# A click on the chart, then a key: the chart hands the focus to the slider, so the key zooms.
+# The pointer moves first and presses after a pause: chained in one call, wine missed the press.
+xdotool mousemove --window "$window" $((client_x + 400)) $((client_y + 250))
+sleep 0.1
+xdotool click 1
+xdotool key End
+shows clicked in_left_half clicked || fail "after a click on the chart the key did not zoom"
+echo "after a click on the chart the next key still zooms"
+
+request_close "$window"
+expect_exit_0 "$pid" "closing by the window manager's request"
+echo "1 passed, 0 failed"

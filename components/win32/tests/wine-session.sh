@@ -1,0 +1,52 @@
+# Sourced by the scripts that run the Windows program under wine64 in a display of their own
+# (after scripts/x11-session.sh). Needs WINEPREFIX: a prefix of the build tree's own.
+
+wine64=${LOOPCHART_WINE64:-/usr/lib/wine/wine64}
+wineserver=${LOOPCHART_WINESERVER:-/usr/lib/wine/wineserver}
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko installer dialogs when a prefix is made.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+# Makes the prefix once and brings it to what the tests need, then keeps one wineserver running
+# until the calling script ends (so that each program starts in well under a second):
+# - wine's own fonts (Tahoma among them) copied into the prefix: Debian's wine does not find them
+#   in /usr/share/wine/fonts, and GDI+ would not find Tahoma;
+# - the X11 driver's Managed = N: no window manager runs here; then the X focus follows the
+#   activated window and a close request is answered at once.
+start_wine() {
+  [[ -n ${WINEPREFIX:-} ]] || { echo "WINEPREFIX is not set"; exit 1; }
+  mkdir -p "$WINEPREFIX"
+  trap 'stop_wine' EXIT
+  if [[ ! -f $WINEPREFIX/.loopchart-ready ]]; then
+    "$wine64" wineboot -i >/dev/null 2>&1
+    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    "$wineserver" -w  # the registry is written when the server ends
+    touch "$WINEPREFIX/.loopchart-ready"
+  fi
+  "$wineserver" -p </dev/null >/dev/null 2>&1
+}
+
+stop_wine() {
+  "$wineserver" -k 2>/dev/null || true
+  if [[ -n ${work:-} ]]; then rm -rf "$work"; fi
+}
+
+# The main window "Form1" once it is mapped; fails after 60 s without it (a cold wine is slow).
+wine_main_window() { timeout 60 xdotool search --sync --name '^Form1$' | head -n 1; }
+
+# Sets the client area's origin inside the X window, client_x and client_y: without a window
+# manager wine draws the frame itself, inside the X window, around a client area of
+# client_width x client_height.
+find_client_area() {
+  local window=$1 client_width=$2 client_height=$3 width height
+  eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
+  width=$WIDTH height=$HEIGHT
+  local border=$(( (width - client_width) / 2 ))
+  (( border >= 0 && border <= 16 && (width - client_width) % 2 == 0 )) ||
+    fail "the window is ${width} wide, not a frame around a client area ${client_width} wide"
+  client_x=$border
+  client_y=$(( height - client_height - border ))
+  (( client_y >= border && client_y <= 64 )) ||
+    fail "the window is ${height} high, not a frame around a client area ${client_height} high"
+}
