@@ -2,13 +2,30 @@
 # Installs what the tests need, builds everything and runs every test: the signal core alone,
 # the whole suite in the developer build and again (but for the soak) under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the fuzzers for a bounded time, valgrind over the widget
-# tests, the Windows builds (the toolkit-free suites under wine64), and the format check. Stops
-# at the first failure.
+# tests, the Windows builds (the 32-bit program and its packages inspected, the 64-bit twin's
+# suites and window under wine64), and the format check. Fails if any of them fails.
+#
+# The Windows builds share nothing with the Linux stages (their own build folders, wine prefix
+# and displays), so they run beside them from the start, with one build job: most of the Linux
+# stages' time is spent in tests that wait on the clock, the display or one core, which leaves
+# room for a compiler. Their output is kept in build/test-windows.log and shown when they end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
 jobs=$(nproc)
-step() { printf '\n==== %s\n' "$*"; }
+step() { printf '\n==== %s (%s)\n' "$*" "$(date -u +%H:%M:%S)"; }
+
+mkdir -p build
+windows_log=build/test-windows.log
+step "The Windows builds, beside the Linux stages (log: $windows_log)"
+# A session of its own, so that a failure here can end the whole stage with what it started.
+JOBS=1 setsid bash scripts/test-windows.sh >"$windows_log" 2>&1 &
+windows_pid=$!
+end_windows_stage() {
+  kill -0 "$windows_pid" 2>/dev/null && kill -TERM -- "-$windows_pid" 2>/dev/null
+  return 0
+}
+trap end_windows_stage EXIT
 
 step "The signal core and the toolkit-free layers, with Qt out of reach"
 cmake --preset core
@@ -33,8 +50,12 @@ bash scripts/run-fuzzers.sh 60
 step "The widget tests under valgrind memcheck"
 bash scripts/run-valgrind.sh build/dev
 
-step "The Windows builds"
-bash scripts/test-windows.sh
-
 step "Format"
 bash scripts/check-format.sh
+
+step "The Windows builds (started beside the stages above)"
+windows_status=0
+wait "$windows_pid" || windows_status=$?
+cat "$windows_log"
+((windows_status == 0)) || { echo "FAILED: the Windows builds (exit $windows_status)" >&2; exit 1; }
+step "All stages passed"
