@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +38,20 @@ struct RectF {
   bool Contains(PointF p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
   friend bool operator==(const RectF&, const RectF&) = default;
 };
+
+// The rectangle an axis-parallel line `width` pixels wide with flat caps covers, or none for a
+// slanted line. Canvases fill it rather than stroke the line: the same pixels an unantialiased
+// pen gives, crisp and far faster.
+inline std::optional<RectF> AxisParallelLineArea(PointF from, PointF to, double width) {
+  const double half = width / 2.0;
+  if (from.x == to.x) {
+    return RectF{from.x - half, std::min(from.y, to.y), from.x + half, std::max(from.y, to.y)};
+  }
+  if (from.y == to.y) {
+    return RectF{std::min(from.x, to.x), from.y - half, std::max(from.x, to.x), from.y + half};
+  }
+  return std::nullopt;
+}
 
 // A resolved colour, ready to paint (no system colours here).
 struct Rgb {

@@ -9,9 +9,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QSlider>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <cstdio>
+
+#include "tests/SliderThumb.h"
 
 namespace {
 
@@ -23,20 +23,7 @@ QSlider* TheSlider() {
 }
 
 QRect GlobalThumb(const QSlider& slider) {
-  QStyleOptionSlider option;
-  option.initFrom(&slider);
-  option.subControls = QStyle::SC_None;
-  option.orientation = slider.orientation();
-  option.minimum = slider.minimum();
-  option.maximum = slider.maximum();
-  option.sliderPosition = slider.sliderPosition();
-  option.sliderValue = slider.value();
-  option.tickPosition = slider.tickPosition();
-  option.tickInterval = slider.tickInterval();
-  option.upsideDown = slider.invertedAppearance();
-  option.direction = slider.layoutDirection();
-  const QRect thumb =
-      slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+  const QRect thumb = SliderThumb(slider);
   return {slider.mapToGlobal(thumb.topLeft()), thumb.size()};
 }
 

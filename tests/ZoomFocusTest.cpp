@@ -3,10 +3,10 @@
 #include <QProxyStyle>
 #include <QSlider>
 #include <QStyle>
-#include <QStyleOptionSlider>
 #include <bit>
 
 #include "signal/ZoomStep.h"
+#include "tests/SliderThumb.h"
 #include "tests/WindowFixture.h"
 
 namespace {
@@ -91,17 +91,7 @@ TEST_F(ZoomTest, EveryNotificationIsAChangeEventAtThePositionOfThatMoment) {
 }
 
 TEST_F(ZoomTest, AThumbPressedAndReleasedAt100CapturesTheExtentAndLeavesTheAxisAutomatic) {
-  QStyleOptionSlider option;
-  option.initFrom(slider);
-  option.orientation = slider->orientation();
-  option.minimum = slider->minimum();
-  option.maximum = slider->maximum();
-  option.sliderPosition = slider->sliderPosition();
-  option.sliderValue = slider->value();
-  option.tickPosition = slider->tickPosition();
-  option.tickInterval = slider->tickInterval();
-  const QRect handle =
-      slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+  const QRect handle = SliderThumb(*slider);
   PaintCounter chart_paints(Widget(*form->Chart1));
   QTest::mousePress(slider, Qt::LeftButton, {}, handle.center());
   QTest::mouseRelease(slider, Qt::LeftButton, {}, handle.center());
@@ -127,21 +117,6 @@ TEST_F(ZoomTest, AnEventAtTheLastAppliedPositionChangesNothing) {
   EXPECT_EQ(MainForm::LastPosition, 40);
 }
 
-// The slider's thumb, in the slider's coordinates.
-QRect Thumb(const QSlider& slider) {
-  QStyleOptionSlider option;
-  option.initFrom(&slider);
-  option.orientation = slider.orientation();
-  option.minimum = slider.minimum();
-  option.maximum = slider.maximum();
-  option.sliderPosition = slider.sliderPosition();
-  option.sliderValue = slider.value();
-  option.tickPosition = slider.tickPosition();
-  option.tickInterval = slider.tickInterval();
-  return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
-                                        &slider);
-}
-
 TEST_F(ZoomTest, DraggingTheThumbZoomsOnEachMoveWithItsPositionInATipCentredBelowIt) {
   std::vector<int> seen;
   const TNotifyEvent zoom = form->TrackBar1->OnChange;
@@ -149,7 +124,7 @@ TEST_F(ZoomTest, DraggingTheThumbZoomsOnEachMoveWithItsPositionInATipCentredBelo
     seen.push_back(form->TrackBar1->Position());
     zoom(sender);
   };
-  const QPoint grab = Thumb(*slider).center();
+  const QPoint grab = SliderThumb(*slider).center();
   QTest::mousePress(slider, Qt::LeftButton, {}, grab);
   auto* tip = slider->findChild<QLabel*>("loopchart-position-tip");
   ASSERT_NE(tip, nullptr);
@@ -162,7 +137,8 @@ TEST_F(ZoomTest, DraggingTheThumbZoomsOnEachMoveWithItsPositionInATipCentredBelo
     ExpectZoomedTo(position);
     ASSERT_TRUE(tip->isVisible());
     EXPECT_EQ(tip->text(), QString::number(position));
-    const QRect thumb(slider->mapToGlobal(Thumb(*slider).topLeft()), Thumb(*slider).size());
+    const QRect thumb(slider->mapToGlobal(SliderThumb(*slider).topLeft()),
+                      SliderThumb(*slider).size());
     const QRect shown(tip->pos(), tip->size());
     EXPECT_GT(shown.top(), thumb.bottom());
     EXPECT_LE(shown.top(), thumb.bottom() + 8);
@@ -195,7 +171,7 @@ TEST_F(ZoomTest, APressOnTheTrackStepsByThePageSizeTowardsItWhateverTheStyle) {
     SCOPED_TRACE(style == &jumping ? "style that jumps" : "default style");
     slider->setStyle(style);
     for (const auto& [offset, expected] : {std::pair{150, 110}, std::pair{-150, 100}}) {
-      const QPoint on_track = Thumb(*slider).center() + QPoint(offset, 0);
+      const QPoint on_track = SliderThumb(*slider).center() + QPoint(offset, 0);
       QTest::mouseClick(slider, Qt::LeftButton, {}, on_track);
       Settle();
       EXPECT_EQ(form->TrackBar1->Position(), expected) << "press at " << offset;

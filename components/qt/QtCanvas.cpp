@@ -246,19 +246,8 @@ void QtCanvas::FillRect(const RectF& rect, Rgb colour) {
 }
 
 void QtCanvas::DrawLine(PointF from, PointF to, Rgb colour, double width) {
-  const bool vertical = from.x == to.x;
-  const bool horizontal = from.y == to.y;
-  if (vertical || horizontal) {
-    // An axis-parallel line with flat caps covers a rectangle; filled rather than
-    // stroked it gives the same pixels a non-antialiased pen gives, far faster.
-    const double half = width / 2.0;
-    if (vertical) {
-      FillRect({from.x - half, std::min(from.y, to.y), from.x + half, std::max(from.y, to.y)},
-               colour);
-    } else {
-      FillRect({std::min(from.x, to.x), from.y - half, std::max(from.x, to.x), from.y + half},
-               colour);
-    }
+  if (const std::optional<RectF> area = AxisParallelLineArea(from, to, width)) {
+    FillRect(*area, colour);
     return;
   }
   SetAntialiasing(true);

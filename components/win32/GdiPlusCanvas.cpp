@@ -58,18 +58,8 @@ void GdiPlusCanvas::FillRect(const RectF& rect, Rgb colour) {
 }
 
 void GdiPlusCanvas::DrawLine(PointF from, PointF to, Rgb colour, double width) {
-  const bool vertical = from.x == to.x;
-  const bool horizontal = from.y == to.y;
-  if (vertical || horizontal) {
-    // An axis-parallel line with flat caps covers a rectangle: filled, it is crisp.
-    const double half = width / 2.0;
-    if (vertical) {
-      FillRect({from.x - half, std::min(from.y, to.y), from.x + half, std::max(from.y, to.y)},
-               colour);
-    } else {
-      FillRect({std::min(from.x, to.x), from.y - half, std::max(from.x, to.x), from.y + half},
-               colour);
-    }
+  if (const std::optional<RectF> area = AxisParallelLineArea(from, to, width)) {
+    FillRect(*area, colour);
     return;
   }
   SetAntialiasing(true);
