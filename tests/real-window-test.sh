@@ -17,8 +17,10 @@ pid=$!
 window=$(main_window) || fail "no window Form1"
 xdotool windowfocus --sync "$window"
 
-# The chart's plot inside the window: the chart is at 48,32 and 737x393; the plot lies within.
-plot="640x300+100+80"
+# The inside of the plot's frame in the window (the frame is at x 89 to 778, y 61 to 397, within
+# the chart at 48,32 and 737x393): all of it, as the line may run along any edge.
+plot_width=686
+plot="${plot_width}x333+91+63"
 shot() { import -window "$window" "$work/$1.png"; }
 # Pixels of the series line in the plot, and where they are. The line is blue (red 68, green 102,
 # blue 163) on grey and white: a pixel belongs to it where its blue exceeds its red by a third of
@@ -50,12 +52,12 @@ xdotool key --window "$window" End
 sleep 0.3
 shot at200
 series_pixels at200 >/dev/null
-(( $(rightmost_series_column at200) < 640 / 2 + 30 )) || fail "at 200 the line reaches past the left half"
+(( $(rightmost_series_column at200) < plot_width / 2 + 30 )) || fail "at 200 the line reaches past the left half"
 xdotool key --window "$window" Home
 sleep 0.3
 shot at1
 series_pixels at1 >/dev/null
-(( $(rightmost_series_column at1) > 640 - 30 )) || fail "at 1 the line does not span the plot"
+(( $(rightmost_series_column at1) > plot_width - 30 )) || fail "at 1 the line does not span the plot"
 echo "End and Home zoom as the slider says"
 
 # A click on the chart, then a key: the chart hands the focus to the slider, so the key zooms.
@@ -65,7 +67,7 @@ xdotool key --window "$window" End
 sleep 0.3
 shot clicked
 series_pixels clicked >/dev/null
-(( $(rightmost_series_column clicked) < 640 / 2 + 30 )) || fail "after a click on the chart the key did not zoom"
+(( $(rightmost_series_column clicked) < plot_width / 2 + 30 )) || fail "after a click on the chart the key did not zoom"
 echo "after a click on the chart the next key still zooms"
 
 request_close "$window"
