@@ -23,8 +23,10 @@ find_client_area "$window" 852 524
 echo "a window Form1 with a client area of 852 x 524"
 xdotool windowfocus --sync "$window"
 
-# The chart's plot inside the client area: the chart is at 48,32 and 737x393; the plot lies within.
-plot="640x300+$((client_x + 100))+$((client_y + 80))"
+# The inside of the plot's frame in the client area (the frame is at x 86 to 777, y 63 to 396,
+# within the chart at 48,32 and 737x393): all of it, as the line may run along any edge.
+plot_width=686
+plot="${plot_width}x330+$((client_x + 88))+$((client_y + 65))"
 shot() { import -window "$window" "$work/$1.png"; }
 # Pixels of the series colour (red 68, green 102, blue 163) in the plot, and where they are.
 series_pixels() {
@@ -54,8 +56,8 @@ shows() {
 }
 has_series() { (( $(series_pixels start) > 500 )); }
 scrolled() { (( $(differing_pixels start later) > 100 )); }
-in_left_half() { (( $(rightmost_series_column "$1") < 640 / 2 + 30 )); }
-spans_plot() { (( $(rightmost_series_column "$1") > 640 - 30 )); }
+in_left_half() { (( $(rightmost_series_column "$1") < plot_width / 2 + 30 )); }
+spans_plot() { (( $(rightmost_series_column "$1") > plot_width - 30 )); }
 
 shows start has_series || fail "the series colour is not in the chart"
 [[ -n ${LOOPCHART_SCREENSHOT:-} ]] && cp "$work/start.png" "$LOOPCHART_SCREENSHOT"
