@@ -19,8 +19,6 @@ constexpr double kMaxDotImage = 64.0;
 constexpr double kCoordinateLimit = 1e9;
 // A layer part's alike rows are kept once from this many in a row on.
 constexpr int kMinStretch = 8;
-// An alike row of at most this many runs of one colour is shown by fills.
-constexpr std::size_t kMostRuns = 64;
 // A strip of one row repeated is this large at most (and one row at least).
 constexpr std::size_t kStripBytes = 128 * 1024;
 // A layer is drawn into a band of rows this large at most (and 16 rows at least).
@@ -125,63 +123,36 @@ class QtPaintCache::PartKeeper {
     for (std::size_t i = 0; i < strip_rows_.size(); ++i) {
       Strip strip;
       strip.height = std::min(most, strip_heights_[i]);
-      if (!FindRuns(strip_rows_[i], strip)) MakeStripImage(strip, width, strip_rows_[i].data());
+      if (!OneOpaqueColour(strip_rows_[i], strip)) {
+        MakeStripImage(strip, width, strip_rows_[i].data());
+      }
       part_.strips.push_back(std::move(strip));
     }
   }
 
-  // The strip's rows, each `row` (or, with none given, the row its runs make).
+  // The strip's rows, each `row` (or, with none given, its one colour).
   static void MakeStripImage(Strip& strip, int width, const uchar* row = nullptr) {
     strip.image = QImage(width, strip.height, QImage::Format_ARGB32_Premultiplied);
     if (strip.image.isNull()) throw std::bad_alloc();
-    auto* first = reinterpret_cast<QRgb*>(strip.image.scanLine(0));
-    if (row != nullptr) {
-      std::memcpy(first, row, static_cast<std::size_t>(width) * 4);
-    } else {
-      std::fill(first, first + width, strip.base);
-      for (const Strip::Run& run : strip.runs) {
-        std::fill(first + run.left, first + run.left + run.width, run.colour);
-      }
+    if (row == nullptr) {
+      strip.image.fill(strip.colour);
+      return;
     }
-    for (int y = 1; y < strip.height; ++y) {
-      std::memcpy(strip.image.scanLine(y), first, static_cast<std::size_t>(width) * 4);
+    for (int y = 0; y < strip.height; ++y) {
+      std::memcpy(strip.image.scanLine(y), row, static_cast<std::size_t>(width) * 4);
     }
   }
 
- private:
-  // Whether `row` is opaque and a few runs of one colour each; if so, they go to `strip`:
-  // the colour covering the most pixels as its base, the other runs as its runs.
-  static bool FindRuns(const std::vector<uchar>& row, Strip& strip) {
+  // Whether `row` is all one opaque colour; if so, the strip is that colour, filled.
+  static bool OneOpaqueColour(const std::vector<uchar>& row, Strip& strip) {
     const auto* colours = reinterpret_cast<const QRgb*>(row.data());
-    const auto width = static_cast<int>(row.size() / 4);
-    std::vector<Strip::Run> runs;
-    for (int x = 0; x < width;) {
-      const QRgb colour = colours[x];
-      if (qAlpha(colour) != 255) return false;
-      int end = x + 1;
-      while (end < width && colours[end] == colour) ++end;
-      if (runs.size() == kMostRuns) return false;
-      runs.push_back({x, end - x, colour});
-      x = end;
-    }
-    if (runs.empty()) return false;
-    // The base: the colour with the most pixels, over all its runs.
-    QRgb base = runs.front().colour;
-    int most = -1;
-    for (const Strip::Run& candidate : runs) {
-      int pixels = 0;
-      for (const Strip::Run& run : runs) {
-        if (run.colour == candidate.colour) pixels += run.width;
-      }
-      if (pixels > most) {
-        most = pixels;
-        base = candidate.colour;
-      }
+    const std::size_t width = row.size() / 4;
+    if (width == 0 || qAlpha(colours[0]) != 255) return false;
+    if (!std::all_of(colours, colours + width, [&](QRgb c) { return c == colours[0]; })) {
+      return false;
     }
     strip.filled = true;
-    strip.base = base;
-    std::erase_if(runs, [base](const Strip::Run& run) { return run.colour == base; });
-    strip.runs = std::move(runs);
+    strip.colour = colours[0];
     return true;
   }
 
@@ -490,13 +461,9 @@ void QtCanvas::DrawLayer(std::string_view key, std::span<const RectF> parts, Can
       }
       QtPaintCache::Strip& source = part.strips[static_cast<std::size_t>(stretch.strip)];
       if (source.filled && fills) {
-        // Opaque runs filled over what is under them are the rows copied.
-        const QRect rows(part.origin.x(), top, part.width, stretch.height);
-        painter_.fillRect(rows, QColor::fromRgb(source.base));
-        for (const QtPaintCache::Strip::Run& run : source.runs) {
-          painter_.fillRect(QRect(rows.left() + run.left, top, run.width, stretch.height),
-                            QColor::fromRgb(run.colour));
-        }
+        // An opaque colour filled over what is under it is its rows copied.
+        painter_.fillRect(QRect(part.origin.x(), top, part.width, stretch.height),
+                          QColor::fromRgb(source.colour));
         continue;
       }
       if (source.image.isNull()) QtPaintCache::PartKeeper::MakeStripImage(source, part.width);

@@ -24,10 +24,9 @@ namespace loopchart::qt {
 //
 // A layer is drawn a band of rows at a time and its parts' pixels are kept row
 // by row: a stretch of alike rows is kept once, as its row, and the other rows
-// are kept as they are. An opaque row of a few runs of one colour each (a plot's
-// background crossed by grid lines) is kept as those runs and its stretch shown
-// by filling rectangles, which writes pixels without reading any; another is kept
-// as a strip of the row repeated, copied down the stretch. Showing a layer thus
+// are kept as they are. A stretch of rows of one opaque colour is kept as that
+// colour and shown by a fill, which writes pixels without reading any; another
+// is kept as a strip of its row repeated, copied down the stretch. Showing a layer thus
 // writes each pixel about once, reading a few small images, and keeping one
 // needs no image of the whole layer.
 class QtPaintCache {
@@ -49,15 +48,8 @@ class QtPaintCache {
   };
   // A stretch of alike rows is shown from one strip.
   struct Strip {
-    // Runs of one colour each: `base` fills the stretch, then each run its columns.
-    struct Run {
-      int left = 0;
-      int width = 0;
-      QRgb colour = 0;
-    };
-    bool filled = false;  // shown by fills; then `image` is made only where fills cannot show it
-    QRgb base = 0;
-    std::vector<Run> runs;
+    bool filled = false;  // shown by a fill of `colour`; then `image` is made only if needed
+    QRgb colour = 0;
     int height = 0;  // the image's, in rows
     QImage image;    // the row repeated; device pixels, ratio 1
   };
