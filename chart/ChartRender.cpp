@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -71,14 +72,37 @@ double WidestLabel(Canvas& metrics, const std::vector<double>& ticks, double ste
   return widest;
 }
 
+// The widest of the labels of `ticks`, measuring one label of each shape: labels that differ
+// only in which digits they show are taken to be equally wide, as a font's figures are made
+// to be. A fine first step has dozens of labels but a few shapes, and the first frame must
+// shape every text it measures.
+double WidestLabelByShape(Canvas& metrics, const std::vector<double>& ticks, double step,
+                          std::vector<std::string>& shapes) {
+  shapes.clear();
+  double widest = 0.0;
+  for (const double tick : ticks) {
+    const std::string label = FormatTickLabel(tick, step);
+    std::string shape = label;
+    for (char& c : shape) {
+      if (c >= '0' && c <= '9') c = '0';
+    }
+    if (std::find(shapes.begin(), shapes.end(), shape) != shapes.end()) continue;
+    shapes.push_back(std::move(shape));
+    widest = std::max(widest, NonNegativeFinite(metrics.TextExtent(label).width));
+  }
+  return widest;
+}
+
 // The horizontal step: labels at least their own widest width plus `gap` apart.
 // A wider step may need fewer decimals, so the widths are measured again until they settle.
 double HorizontalStep(AxisRange range, double length, double gap, Canvas& metrics,
                       std::vector<double>& ticks) {
   double step = NiceStep(range, length, gap);
   ticks = TickValues(range, step);
+  std::vector<std::string> shapes;
   for (int pass = 0; pass < 8; ++pass) {
-    const double next = NiceStep(range, length, WidestLabel(metrics, ticks, step) + gap);
+    const double widest = WidestLabelByShape(metrics, ticks, step, shapes);
+    const double next = NiceStep(range, length, widest + gap);
     if (!(next > step)) break;
     step = next;
     ticks = TickValues(range, step);

@@ -267,8 +267,18 @@ class Parser {
 
   std::vector<std::uint8_t> ReadHex() {
     std::vector<std::uint8_t> bytes;
+    const std::size_t close = text_.find('>', pos_);
+    if (close != std::string_view::npos) bytes.reserve((close - pos_) / 2);
     int high = -1;
     for (;;) {
+      // Pairs of digits, the bulk of the data, are read without looking for blanks in between.
+      while (high < 0 && pos_ + 1 < text_.size()) {
+        const int first = HexDigit(text_[pos_]);
+        const int second = HexDigit(text_[pos_ + 1]);
+        if (first < 0 || second < 0) break;
+        bytes.push_back(static_cast<std::uint8_t>(first * 16 + second));
+        pos_ += 2;
+      }
       SkipBlank();
       if (AtEnd()) Fail("the binary data is not closed: expected \">\"");
       const char c = text_[pos_++];

@@ -47,9 +47,9 @@ const Step kSteps[] = {
      [](TForm1& form, QSize&) { RunHandlersSafely([&] { form.Timer1->PeerTick(); }); }},
 };
 
-TEST_F(WindowTest, EveryKeptFrameIsTheFrameDrawnAfreshAtEitherPixelRatio) {
+TEST_F(WindowTest, EveryKeptFrameIsTheFrameDrawnAfreshAtEachPixelRatio) {
   form->Timer1->SetEnabled(false);
-  for (const qreal ratio : {1.0, 2.0}) {
+  for (const qreal ratio : {1.0, 1.5, 2.0}) {
     loopchart::qt::ChartImageRenderer renderer;
     QSize size(737, 393);
     for (const Step& step : kSteps) {

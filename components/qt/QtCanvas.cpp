@@ -121,15 +121,41 @@ class QtPaintCache::PartKeeper {
     }
     const int most = std::max(1, static_cast<int>(kStripBytes / bytes_));
     for (std::size_t i = 0; i < strip_rows_.size(); ++i) {
-      QImage strip(width, std::min(most, strip_heights_[i]), QImage::Format_ARGB32_Premultiplied);
-      for (int row = 0; row < strip.height(); ++row) {
-        std::memcpy(strip.scanLine(row), strip_rows_[i].data(), bytes_);
+      Strip strip;
+      strip.height = std::min(most, strip_heights_[i]);
+      if (!OneOpaqueColour(strip_rows_[i], strip)) {
+        MakeStripImage(strip, width, strip_rows_[i].data());
       }
       part_.strips.push_back(std::move(strip));
     }
   }
 
- private:
+  // The strip's rows, each `row` (or, with none given, its one colour).
+  static void MakeStripImage(Strip& strip, int width, const uchar* row = nullptr) {
+    strip.image = QImage(width, strip.height, QImage::Format_ARGB32_Premultiplied);
+    if (strip.image.isNull()) throw std::bad_alloc();
+    if (row == nullptr) {
+      strip.image.fill(strip.colour);
+      return;
+    }
+    for (int y = 0; y < strip.height; ++y) {
+      std::memcpy(strip.image.scanLine(y), row, static_cast<std::size_t>(width) * 4);
+    }
+  }
+
+  // Whether `row` is all one opaque colour; if so, the strip is that colour, filled.
+  static bool OneOpaqueColour(const std::vector<uchar>& row, Strip& strip) {
+    const auto* colours = reinterpret_cast<const QRgb*>(row.data());
+    const std::size_t width = row.size() / 4;
+    if (width == 0 || qAlpha(colours[0]) != 255) return false;
+    if (!std::all_of(colours, colours + width, [&](QRgb c) { return c == colours[0]; })) {
+      return false;
+    }
+    strip.filled = true;
+    strip.colour = colours[0];
+    return true;
+  }
+
   void EndRun() {
     if (run_ == 0) return;
     if (run_ >= kMinStretch) {
@@ -409,7 +435,9 @@ void QtCanvas::DrawLayer(std::string_view key, std::span<const RectF> parts, Can
   }
   const DevicePixels device(painter_, ratio);
   const QPainter::CompositionMode mode = painter_.compositionMode();
-  for (const QtPaintCache::LayerPart& part : cache_.layer_parts_) {
+  const bool fills = mode == QPainter::CompositionMode_SourceOver;
+  if (fills) SetAntialiasing(false);
+  for (QtPaintCache::LayerPart& part : cache_.layer_parts_) {
     // An opaque part is copied: the same pixels as blending it, in less time.
     const bool copy = part.opaque && mode == QPainter::CompositionMode_SourceOver;
     painter_.setCompositionMode(copy ? QPainter::CompositionMode_Source : mode);
@@ -420,7 +448,15 @@ void QtCanvas::DrawLayer(std::string_view key, std::span<const RectF> parts, Can
                            QRect(0, stretch.source, part.width, stretch.height));
         continue;
       }
-      const QImage& strip = part.strips[static_cast<std::size_t>(stretch.strip)];
+      QtPaintCache::Strip& source = part.strips[static_cast<std::size_t>(stretch.strip)];
+      if (source.filled && fills) {
+        // An opaque colour filled over what is under it is its rows copied.
+        painter_.fillRect(QRect(part.origin.x(), top, part.width, stretch.height),
+                          QColor::fromRgb(source.colour));
+        continue;
+      }
+      if (source.image.isNull()) QtPaintCache::PartKeeper::MakeStripImage(source, part.width);
+      const QImage& strip = source.image;
       for (int done = 0; done < stretch.height; done += strip.height()) {
         painter_.drawImage(
             QPoint(part.origin.x(), top + done), strip,

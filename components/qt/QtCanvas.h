@@ -23,10 +23,12 @@ namespace loopchart::qt {
 // frame's QtCanvas; once the picture's layer is kept, a frame allocates nothing here.
 //
 // A layer is drawn a band of rows at a time and its parts' pixels are kept row
-// by row: a stretch of alike rows is kept once, as a strip of that row
-// repeated, and shown by copying the strip down the stretch; the other rows are
-// kept as they are. Showing a layer thus writes each pixel once, reading a few
-// small images, and keeping one needs no image of the whole layer.
+// by row: a stretch of alike rows is kept once, as its row, and the other rows
+// are kept as they are. A stretch of rows of one opaque colour is kept as that
+// colour and shown by a fill, which writes pixels without reading any; another
+// is kept as a strip of its row repeated, copied down the stretch. Showing a layer thus
+// writes each pixel about once, reading a few small images, and keeping one
+// needs no image of the whole layer.
 class QtPaintCache {
  public:
   QtPaintCache() = default;
@@ -44,13 +46,20 @@ class QtPaintCache {
     int source = 0;
     int strip = -1;
   };
+  // A stretch of alike rows is shown from one strip.
+  struct Strip {
+    bool filled = false;  // shown by a fill of `colour`; then `image` is made only if needed
+    QRgb colour = 0;
+    int height = 0;  // the image's, in rows
+    QImage image;    // the row repeated; device pixels, ratio 1
+  };
   struct LayerPart {
     RectF rect;           // logical pixels, as DrawLayer was given it
     QPoint origin;        // where the part goes, in device pixels
     int width = 0;        // in device pixels
     bool opaque = false;  // every pixel: then showing it replaces what is under it
     QImage rows;          // the rows kept as they are, one under the other; device pixels, ratio 1
-    std::vector<QImage> strips;  // each one row repeated, as tall as its longest stretch
+    std::vector<Strip> strips;
     std::vector<Stretch> stretches;
   };
   struct Dot {
