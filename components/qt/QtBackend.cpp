@@ -252,7 +252,7 @@ class PositionTip : public QLabel {
 class TrackBarWidget : public QSlider {
  public:
   TrackBarWidget(TTrackBar& trackbar, QWidget* parent)
-      : QSlider(parent), trackbar_(trackbar), focus_entry_(*this, trackbar), tip_(this) {
+      : QSlider(parent), trackbar_(trackbar), focus_entry_(*this, trackbar) {
     SetAccessibleRole(*this, trackbar.AccessibleRole());
     connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
       if (action == QAbstractSlider::SliderNoAction) return;
@@ -292,7 +292,7 @@ class TrackBarWidget : public QSlider {
     }
     if (pressed_ && event->button() == Qt::LeftButton) {
       pressed_ = false;
-      tip_.hide();
+      if (tip_ != nullptr) tip_->hide();
       Notify();
     }
   }
@@ -367,13 +367,15 @@ class TrackBarWidget : public QSlider {
   void ShowPositionTip() {
     if (tool_tip == TPositionToolTip::ptNone) return;
     const QRect thumb = ThumbRect();
-    tip_.ShowAt(QRect(mapToGlobal(thumb.topLeft()), thumb.size()), tool_tip,
-                QString::number(sliderPosition()));
+    if (tip_ == nullptr) tip_ = new PositionTip(this);
+    tip_->ShowAt(QRect(mapToGlobal(thumb.topLeft()), thumb.size()), tool_tip,
+                 QString::number(sliderPosition()));
   }
 
   TTrackBar& trackbar_;
   FocusEntry focus_entry_;
-  PositionTip tip_;
+  // Made by the first drag, not with the window: most runs never show it. Owned by the slider.
+  PositionTip* tip_ = nullptr;
   bool pressed_ = false;
   std::optional<QPoint> paging_to_;  // where the track was pressed, while its button is held
 };
