@@ -13,27 +13,14 @@ constexpr char kValues[] = "Values: 757.5 to 1982.5.";
 // The window as assistive technology reads it through Qt's interfaces. (The events it hears need
 // the platform's accessibility bridge, which the offscreen platform lacks: the real-window test
 // listens for them.)
-class AccessibilityTest : public WindowTest {
+class AccessibilityTest : public SliderTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    form->Timer1->SetEnabled(false);  // ticks come from the test
-    slider = static_cast<QSlider*>(Widget(*form->TrackBar1));
-    slider->setFocus();
-    Settle();
-  }
-
   static QAccessibleInterface* Accessible(const TControl& control) {
     return QAccessible::queryAccessibleInterface(Widget(control));
   }
   static std::string Text(const TControl& control, QAccessible::Text which) {
     return Accessible(control)->text(which).toStdString();
   }
-  void PressKey(Qt::Key key) {
-    QTest::keyClick(slider, key);
-    Settle();
-  }
-  QSlider* slider = nullptr;
 };
 
 TEST_F(AccessibilityTest, TheTreeShowsTheWindowItsNamedSliderAndTheDescribedChart) {

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QImage>
 #include <QPainter>
+#include <QSlider>
 #include <QTest>
 #include <QWidget>
 #include <cstdlib>
@@ -93,4 +94,24 @@ class WindowTest : public testing::Test {
   }
 
   std::unique_ptr<TForm1> form;
+};
+
+// The window with its clock stopped (ticks come from the test) and the focus on the slider, which
+// the test works as the keyboard does.
+class SliderTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    form->Timer1->SetEnabled(false);
+    slider = static_cast<QSlider*>(Widget(*form->TrackBar1));
+    slider->setFocus();
+    Settle();
+  }
+
+  void PressKey(Qt::Key key) {
+    QTest::keyClick(slider, key);
+    Settle();
+  }
+
+  QSlider* slider = nullptr;
 };

@@ -13,21 +13,8 @@ namespace {
 
 using loopchart::chart::AxisRange;
 
-class ZoomTest : public WindowTest {
+class ZoomTest : public SliderTest {
  protected:
-  void SetUp() override {
-    WindowTest::SetUp();
-    form->Timer1->SetEnabled(false);  // ticks come from the test
-    slider = static_cast<QSlider*>(Widget(*form->TrackBar1));
-    slider->setFocus();
-    Settle();
-  }
-
-  void PressKey(Qt::Key key) {
-    QTest::keyClick(slider, key);
-    Settle();
-  }
-
   // The bottom axis as the zoom leaves it at `position`: 0 .. 2.49 x position, fixed.
   void ExpectZoomedTo(int position) {
     const TChartAxis& axis = form->Chart1->BottomAxis();
@@ -40,8 +27,6 @@ class ZoomTest : public WindowTest {
               std::bit_cast<std::uint64_t>(loopchart::signal::ScaledUpperLimit(position, 249.0)))
         << axis.Maximum();
   }
-
-  QSlider* slider = nullptr;
 };
 
 struct KeyCase {
