@@ -80,19 +80,12 @@ void DropTrailingZeros(std::string& text) {
 AxisMapping::AxisMapping(AxisRange range, double pixel_at_minimum, double pixel_at_maximum)
     : range_(range),
       pixel_at_minimum_(std::isfinite(pixel_at_minimum) ? pixel_at_minimum : 0.0),
-      pixel_at_maximum_(std::isfinite(pixel_at_maximum) ? pixel_at_maximum : 0.0) {}
-
-double AxisMapping::ToPixel(double value) const {
-  const double middle = 0.5 * pixel_at_minimum_ + 0.5 * pixel_at_maximum_;
-  const double half_span = HalfSpan(range_.minimum, range_.maximum);
-  if (half_span == 0.0 || !std::isfinite(half_span) || std::isnan(value)) return middle;
-  // Both halved: exact for normal numbers, and no overflow across the whole double range.
-  const double fraction = (0.5 * value - 0.5 * range_.minimum) / half_span;
-  const double pixel = pixel_at_minimum_ + fraction * (pixel_at_maximum_ - pixel_at_minimum_);
-  if (std::isnan(pixel)) return middle;  // an infinite fraction times an empty pixel interval
-  constexpr double kLimit = std::numeric_limits<double>::max();
-  return std::clamp(pixel, -kLimit, kLimit);
-}
+      pixel_at_maximum_(std::isfinite(pixel_at_maximum) ? pixel_at_maximum : 0.0),
+      half_minimum_(0.5 * range_.minimum),
+      half_span_(HalfSpan(range_.minimum, range_.maximum)),
+      pixel_span_(pixel_at_maximum_ - pixel_at_minimum_),
+      middle_(0.5 * pixel_at_minimum_ + 0.5 * pixel_at_maximum_),
+      degenerate_(half_span_ == 0.0 || !std::isfinite(half_span_)) {}
 
 double AxisMapping::ToValue(double pixel) const {
   const double half_span = HalfSpan(range_.minimum, range_.maximum);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,16 @@ class AxisMapping {
   AxisMapping() = default;
   AxisMapping(AxisRange range, double pixel_at_minimum, double pixel_at_maximum);
 
-  double ToPixel(double value) const;
+  // Inline, and from terms worked out once: a frame maps every point of every series.
+  double ToPixel(double value) const {
+    if (degenerate_ || std::isnan(value)) return middle_;
+    // Both halved: exact for normal numbers, and no overflow across the whole double range.
+    const double fraction = (0.5 * value - half_minimum_) / half_span_;
+    const double pixel = pixel_at_minimum_ + fraction * pixel_span_;
+    if (std::isnan(pixel)) return middle_;  // an infinite fraction times an empty pixel interval
+    constexpr double kLimit = std::numeric_limits<double>::max();
+    return std::clamp(pixel, -kLimit, kLimit);
+  }
   double ToValue(double pixel) const;
   AxisRange Range() const { return range_; }
 
@@ -28,6 +40,12 @@ class AxisMapping {
   AxisRange range_{0.0, 1.0};
   double pixel_at_minimum_ = 0.0;
   double pixel_at_maximum_ = 1.0;
+  // Worked out from the above by the constructor.
+  double half_minimum_ = 0.0;  // 0.5 x range_.minimum
+  double half_span_ = 0.5;     // half the value range, without overflow
+  double pixel_span_ = 1.0;    // pixel_at_maximum_ - pixel_at_minimum_
+  double middle_ = 0.5;        // of the pixel interval
+  bool degenerate_ = false;    // an empty or unbounded value range: every value maps to middle_
 };
 
 // The label step for `range` on an axis `pixel_length` long whose labels need
