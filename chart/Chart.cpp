@@ -36,6 +36,13 @@ double TChartAxis::Maximum() const {
   return MaximumIsAutomatic() ? chart_.DataExtent(horizontal_).maximum : maximum_;
 }
 
+AxisRange TChartAxis::Range() const {
+  if (!MinimumIsAutomatic() && !MaximumIsAutomatic()) return {minimum_, maximum_};
+  const AxisRange extent = chart_.DataExtent(horizontal_);
+  return {MinimumIsAutomatic() ? extent.minimum : minimum_,
+          MaximumIsAutomatic() ? extent.maximum : maximum_};
+}
+
 void TChartAxis::SetMinMax(double minimum, double maximum) {
   if (minimum > maximum) std::swap(minimum, maximum);
   const bool changed = minimum != Minimum() || maximum != Maximum();
@@ -86,7 +93,14 @@ void TChart::RemoveSeries(TChartSeries* series) {
 }
 
 void TChart::SeriesChanged(const TChartSeries&) {
-  Invalidate();
+  // New values change only the plot, where the series are drawn clipped to it, as long as the
+  // automatic axes' ranges and all else the backdrop shows stay as the last frame had them.
+  FillScene(changed_scene_);
+  if (frames_.KeepsBackdrop(changed_scene_)) {
+    Invalidate(frames_.Geometry().plot);
+  } else {
+    Invalidate();
+  }
   AccessibleTextChanged();
 }
 

@@ -100,4 +100,6 @@ class TChart : public TCustomControl {
   // Paint's: the scene of the last frame, kept for its storage, and what the frames keep.
   loopchart::chart::ChartScene frame_scene_;
   loopchart::chart::ChartFrames frames_;
+  // SeriesChanged's scene, kept for its storage.
+  loopchart::chart::ChartScene changed_scene_;
 };

@@ -29,7 +29,8 @@ class TChartAxis {
   double Maximum() const;
   void SetMinMax(double minimum, double maximum);
 
-  loopchart::chart::AxisRange Range() const { return {Minimum(), Maximum()}; }
+  // Both limits, reading the data's extent at most once.
+  loopchart::chart::AxisRange Range() const;
 
  private:
   bool MinimumIsAutomatic() const { return automatic_ || automatic_minimum_; }

@@ -374,10 +374,13 @@ void AppendBackdropKey(const ChartScene& scene, SizeF size, std::string& key) {
 void ChartFrames::Draw(const ChartScene& scene, Canvas& canvas, SizeF size) {
   next_key_.clear();
   AppendBackdropKey(scene, size, next_key_);
+  const std::size_t scene_key_length = next_key_.size();
   AppendValue(next_key_, canvas.MeasureKey());
   if (!laid_out_ || next_key_ != key_) {
     geometry_ = LayoutChart(scene, canvas, size);
     key_ = next_key_;
+    scene_key_length_ = scene_key_length;
+    size_ = size;
     laid_out_ = true;
   }
   std::array<RectF, 5> parts;
@@ -385,6 +388,13 @@ void ChartFrames::Draw(const ChartScene& scene, Canvas& canvas, SizeF size) {
   canvas.DrawLayer(key_, std::span<const RectF>(parts.data(), count),
                    [&](Canvas& layer) { DrawChartBackdrop(scene, geometry_, layer); });
   DrawChartSeries(scene, geometry_, canvas);
+}
+
+bool ChartFrames::KeepsBackdrop(const ChartScene& scene) const {
+  if (!laid_out_) return false;
+  probe_key_.clear();
+  AppendBackdropKey(scene, size_, probe_key_);
+  return std::string_view(key_).substr(0, scene_key_length_) == probe_key_;
 }
 
 void DrawChartSeries(const ChartScene& scene, const ChartGeometry& geometry, Canvas& canvas) {
@@ -402,16 +412,24 @@ void DrawChartSeries(const ChartScene& scene, const ChartGeometry& geometry, Can
     const double far_left = plot.left - reach;
     const double far_right = plot.right + reach;
 
-    points.clear();
-    points.reserve(count);
+    // Local copies: the stores into `points` cannot alias them, so the loop keeps them in
+    // registers.
+    const AxisMapping bottom = geometry.bottom;
+    const AxisMapping left = geometry.left;
+    const double x_low = plot.left - kFarOutside;
+    const double x_high = plot.right + kFarOutside;
+    const double y_low = plot.top - kFarOutside;
+    const double y_high = plot.bottom + kFarOutside;
+    points.resize(count);
+    std::size_t mapped = 0;
     for (std::size_t i = 0; i < count; ++i) {
       const double x = series.x[i];
       const double y = series.y[i];
       if (!std::isfinite(x) || !std::isfinite(y)) continue;
-      const PointF pixel = geometry.ToPixel(x, y);
-      points.push_back({std::clamp(pixel.x, plot.left - kFarOutside, plot.right + kFarOutside),
-                        std::clamp(pixel.y, plot.top - kFarOutside, plot.bottom + kFarOutside)});
+      points[mapped++] = {std::clamp(bottom.ToPixel(x), x_low, x_high),
+                          std::clamp(left.ToPixel(y), y_low, y_high)};
     }
+    points.resize(mapped);
 
     // Drop points beyond one side whose neighbours are beyond the same side: every
     // segment that touches them lies outside, and so does the one that replaces them.

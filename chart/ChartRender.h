@@ -98,10 +98,17 @@ class ChartFrames {
   void Draw(const ChartScene& scene, Canvas& canvas, SizeF size);
   // The layout of the last frame drawn.
   const ChartGeometry& Geometry() const { return geometry_; }
+  // Whether a frame of `scene` at the last frame's size, on the same canvas, would keep the
+  // last frame's layout and backdrop: then it differs from the last frame only inside the
+  // plot, where the series are drawn. False before the first frame.
+  bool KeepsBackdrop(const ChartScene& scene) const;
 
  private:
-  std::string key_;       // the backdrop key geometry_ was laid out for
-  std::string next_key_;  // this frame's, kept for its capacity
+  std::string key_;                   // the backdrop key geometry_ was laid out for
+  std::size_t scene_key_length_ = 0;  // how much of key_ the scene and size make
+  SizeF size_;                        // the last frame's
+  std::string next_key_;              // this frame's, kept for its capacity
+  mutable std::string probe_key_;     // KeepsBackdrop's, kept for its capacity
   ChartGeometry geometry_;
   bool laid_out_ = false;
 };

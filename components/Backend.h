@@ -63,6 +63,9 @@ class PaintControlPeer : public ControlPeer {
  public:
   // Asks for one repaint from the event loop; requests before it happens merge.
   virtual void Invalidate() = 0;
+  // The same for `area` alone, in logical pixels of the control's client area: the repaint may
+  // be limited to it, and the control's pixels outside it stay as they are.
+  virtual void InvalidateArea(const RectF& area) = 0;
 };
 
 class TrackBarPeer : public ControlPeer {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,17 +149,33 @@ class TControl : public TComponent {
 
 // A control that draws itself. Paint is called from the event loop whenever
 // the toolkit needs the picture; Invalidate asks for one such call later, and
-// any number of requests before it happens merge into one.
+// any number of requests before it happens merge into one. Invalidate(area)
+// asks for one that needs to cover only `area`: the toolkit keeps the control's
+// pixels elsewhere, and Paint may draw the whole picture all the same.
 class TCustomControl : public TControl {
  public:
   using TControl::TControl;
 
   void Invalidate();
+  void Invalidate(const RectF& area);
+  // What the requests since the last PeerPaint ask to be painted, in logical pixels of the
+  // client area: nothing (an empty rectangle), an area, or everything (std::nullopt). For
+  // whoever paints the control as a window would, keeping its pixels from frame to frame.
+  std::optional<RectF> PendingArea() const;
   // For the backend: paint the control's whole client area.
-  void PeerPaint(Canvas& canvas, SizeF size) { Paint(canvas, size); }
+  void PeerPaint(Canvas& canvas, SizeF size) {
+    pending_ = Pending::kNothing;
+    Paint(canvas, size);
+  }
 
  protected:
   virtual void Paint(Canvas& canvas, SizeF size) = 0;
   std::unique_ptr<loopchart::backend::ControlPeer> MakePeer(
       loopchart::backend::Backend& backend, loopchart::backend::FormPeer& form_peer) override;
+
+ private:
+  enum class Pending { kNothing, kArea, kEverything };
+  // A control never painted needs everything.
+  Pending pending_ = Pending::kEverything;
+  RectF pending_area_;  // with Pending::kArea: the bounding rectangle of the areas asked for
 };

@@ -1,9 +1,14 @@
 // What the chart keeps from frame to frame changes no pixel: each kept frame is
 // the frame drawn afresh, with nothing kept.
+#include <QEvent>
 #include <QImage>
+#include <QObject>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QRect>
 #include <string>
+#include <vector>
 
 #include "chart/ChartRender.h"
 #include "chart/qt/ChartImage.h"
@@ -75,6 +80,41 @@ TEST_F(WindowTest, TheChartWidgetShowsTheFreshFrameTickAfterTick) {
     ASSERT_EQ(shown.size(), fresh.size());
     EXPECT_TRUE(shown == fresh);
   }
+}
+
+// The rectangles the widget's paint events ask to have painted.
+class PaintedRects : public QObject {
+ public:
+  explicit PaintedRects(QWidget& widget) { widget.installEventFilter(this); }
+  std::vector<QRect> rects;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+    return false;
+  }
+};
+
+TEST_F(WindowTest, ATickRepaintsTheChartWidgetsPlotAloneAndAZoomTheWholeChart) {
+  form->Timer1->SetEnabled(false);
+  QWidget* chart = Widget(*form->Chart1);
+  Settle();
+  const PaintedRects painted(*chart);
+  Tick();
+  Settle();
+  QImage metrics_image(1, 1, QImage::Format_ARGB32_Premultiplied);
+  QPainter metrics_painter(&metrics_image);
+  loopchart::qt::QtCanvas metrics(metrics_painter);
+  const RectF plot = loopchart::chart::LayoutChart(form->Chart1->Scene(), metrics,
+                                                   {static_cast<double>(chart->width()),
+                                                    static_cast<double>(chart->height())})
+                         .plot;
+  const QRect plot_rect = QRectF(plot.left, plot.top, plot.Width(), plot.Height()).toAlignedRect();
+  ASSERT_EQ(painted.rects, std::vector<QRect>{plot_rect});
+
+  RunHandlersSafely([&] { form->TrackBar1->PeerNotified(150); });
+  Settle();
+  EXPECT_EQ(painted.rects.back(), chart->rect());
 }
 
 }  // namespace

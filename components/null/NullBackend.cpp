@@ -47,6 +47,7 @@ class NullTrackBarPeer : public NullControlPeer<TrackBarPeer> {
 class NullPaintPeer : public NullControlPeer<PaintControlPeer> {
  public:
   void Invalidate() override {}
+  void InvalidateArea(const RectF&) override {}
 };
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -448,6 +449,17 @@ class QtPaintPeer : public WidgetPeer<backend::PaintControlPeer, PaintWidget> {
   QtPaintPeer(TCustomControl& control, QWidget* parent)
       : WidgetPeer(new PaintWidget(control, parent)) {}
   void Invalidate() override { widget_->update(); }
+  void InvalidateArea(const RectF& area) override {
+    PaintWidget* widget = widget_.data();
+    if (widget == nullptr) return;
+    QRect rect = QRectF(area.left, area.top, area.Width(), area.Height()).toAlignedRect();
+    // At a fractional pixel ratio Qt rounds the repainted device pixels to the nearest, and a
+    // device pixel only partly inside the area could be left out: one logical pixel more
+    // around takes it in.
+    const qreal ratio = widget->devicePixelRatioF();
+    if (ratio != std::floor(ratio)) rect.adjust(-1, -1, 1, 1);
+    widget->update(rect);
+  }
 };
 
 // ---- timers ----

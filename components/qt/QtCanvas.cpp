@@ -1,6 +1,8 @@
 #include "components/qt/QtCanvas.h"
 
 #include <QPaintDevice>
+#include <QPaintEngine>
+#include <QRegion>
 #include <QString>
 #include <QTransform>
 #include <algorithm>
@@ -24,8 +26,14 @@ constexpr std::size_t kStripBytes = 128 * 1024;
 // A layer is drawn into a band of rows this large at most (and 16 rows at least).
 constexpr std::size_t kBandBytes = 256 * 1024;
 
+// Rounded half away from zero, as std::round rounds, without its library call: a frame places
+// every dot by it.
 int DevicePixel(double value) {
-  return static_cast<int>(std::clamp(std::round(value), -kCoordinateLimit, kCoordinateLimit));
+  if (std::isnan(value)) return 0;
+  const double clamped = std::clamp(value, -kCoordinateLimit, kCoordinateLimit);
+  const int whole = static_cast<int>(clamped);  // toward zero
+  const double rest = clamped - whole;
+  return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
 }
 
 // `rect` in device pixels, each edge rounded as Qt rounds a non-antialiased fill's.
@@ -246,6 +254,14 @@ QFont QtCanvas::ToQFont(const FontSpec& font) {
   return qfont;
 }
 
+QRectF QtCanvas::PaintedArea() const {
+  const QPaintEngine* engine = painter_.paintEngine();
+  if (engine == nullptr) return {};
+  const QRect device = engine->systemClip().boundingRect();
+  if (device.isEmpty()) return {};
+  return painter_.deviceTransform().inverted().mapRect(QRectF(device));
+}
+
 qreal QtCanvas::DeviceRatio() const {
   const QPaintDevice* device = painter_.device();
   return device != nullptr ? device->devicePixelRatio() : 1.0;
@@ -433,11 +449,18 @@ void QtCanvas::DrawLayer(std::string_view key, std::span<const RectF> parts, Can
     }
     RenderLayer(key, parts, draw, ratio);
   }
+  // A part outside the area being painted (a repaint of part of a window) would be clipped
+  // away whole: it is not shown at all.
+  const QRectF painted = PaintedArea();
   const DevicePixels device(painter_, ratio);
   const QPainter::CompositionMode mode = painter_.compositionMode();
   const bool fills = mode == QPainter::CompositionMode_SourceOver;
   if (fills) SetAntialiasing(false);
   for (QtPaintCache::LayerPart& part : cache_.layer_parts_) {
+    if (!painted.isNull() && !painted.intersects(QRectF(part.rect.left, part.rect.top,
+                                                        part.rect.Width(), part.rect.Height()))) {
+      continue;
+    }
     // An opaque part is copied: the same pixels as blending it, in less time.
     const bool copy = part.opaque && mode == QPainter::CompositionMode_SourceOver;
     painter_.setCompositionMode(copy ? QPainter::CompositionMode_Source : mode);

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPoint>
 #include <QPointF>
+#include <QRectF>
 #include <QVector>
 #include <string>
 #include <unordered_map>
@@ -121,6 +122,9 @@ class QtCanvas : public Canvas {
 
  private:
   qreal DeviceRatio() const;
+  // The part of the painter's logical area being painted, when the paint is limited to part of
+  // the device (its system clip: a window repainting part of itself); null when it is not.
+  QRectF PaintedArea() const;
   // The advance of `text` in the current font, measured once per font, text and MeasureKey().
   double Advance(std::string_view text, const QString* string = nullptr);
   void SetAntialiasing(bool on);

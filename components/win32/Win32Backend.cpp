@@ -428,6 +428,18 @@ class Win32PaintPeer : public ChildPeer<backend::PaintControlPeer> {
   void Invalidate() override {
     if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
   }
+  // The window's whole picture is drawn into the back buffer at every paint; only the
+  // invalidated rectangle is copied to the screen.
+  void InvalidateArea(const RectF& area) override {
+    if (window_ == nullptr) return;
+    const double scale =
+        static_cast<double>(form_ != nullptr ? form_->Dpi() : kLogicalDpi) / kLogicalDpi;
+    const RECT rect{static_cast<LONG>(std::floor(area.left * scale)),
+                    static_cast<LONG>(std::floor(area.top * scale)),
+                    static_cast<LONG>(std::ceil(area.right * scale)),
+                    static_cast<LONG>(std::ceil(area.bottom * scale))};
+    InvalidateRect(window_, &rect, FALSE);
+  }
 
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
 

@@ -1,0 +1,90 @@
+// What a chart asks its window to repaint: after new values that leave the axes and all else
+// the backdrop shows as they were, only the plot, where the series are drawn; after any other
+// change, everything.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "chart/Chart.h"
+#include "chart/ChartRender.h"
+#include "chart/Series.h"
+#include "chart/tests/RecordingCanvas.h"
+#include "components/Form.h"
+#include "components/null/NullBackend.h"
+#include "signal/ScrollStep.h"
+
+namespace {
+
+using loopchart::chart::testing_support::RecordingCanvas;
+
+constexpr SizeF kSize{737.0, 393.0};
+
+class ChartRepaintTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    chart->SetParent(&form);
+    series->SetParentChart(chart);
+    for (int i = 0; i < 250; ++i) series->AddY(i % 10 - 4.5);
+    form.Show();
+  }
+  void Paint() {
+    RecordingCanvas canvas;
+    chart->PeerPaint(canvas, kSize);
+  }
+  RectF Plot() {
+    RecordingCanvas canvas;
+    return loopchart::chart::LayoutChart(chart->Scene(), canvas, kSize).plot;
+  }
+
+  TForm form{nullptr};
+  TChart* chart = new TChart(&form);
+  TLineSeries* series = new TLineSeries(&form);
+};
+
+TEST_F(ChartRepaintTest, ATickAsksForThePlotAloneOnceAFrameIsShown) {
+  loopchart::signal::ScrollOneSample(*series);
+  EXPECT_EQ(chart->PendingArea(), std::nullopt) << "nothing shown yet: everything is asked for";
+
+  Paint();
+  EXPECT_EQ(chart->PendingArea(), RectF{}) << "a frame asks for nothing more";
+  for (int tick = 0; tick < 3; ++tick) loopchart::signal::ScrollOneSample(*series);
+  EXPECT_EQ(chart->PendingArea(), Plot()) << "ticks before one repaint merge";
+
+  chart->BottomAxis().SetMinMax(0.0, 498.0);
+  Paint();
+  loopchart::signal::ScrollOneSample(*series);
+  EXPECT_EQ(chart->PendingArea(), Plot()) << "also while the axis is fixed";
+}
+
+struct Change {
+  const char* name;
+  void (*apply)(TChart& chart, TLineSeries& series);
+};
+
+class EveryOtherChange : public ChartRepaintTest, public testing::WithParamInterface<Change> {};
+
+TEST_P(EveryOtherChange, AsksForEverything) {
+  Paint();
+  GetParam().apply(*chart, *series);
+  EXPECT_EQ(chart->PendingArea(), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, EveryOtherChange,
+    testing::Values(
+        Change{"AxisZoomed",
+               [](TChart& chart, TLineSeries&) { chart.BottomAxis().SetMinMax(0.0, 100.0); }},
+        // The automatic axes follow the data's extent: their labels change.
+        Change{"ValuesBeyondTheExtent", [](TChart&, TLineSeries& series) { series.AddY(100.0); }},
+        Change{"PointsRemoved", [](TChart&, TLineSeries& series) { series.Delete(200, 50, true); }},
+        Change{"PaletteChanged",
+               [](TChart& chart, TLineSeries&) { chart.SetColorPaletteIndex(2); }},
+        // A tick after a change not yet shown: the frame still to come repaints everything.
+        Change{"TickAfterAZoom",
+               [](TChart& chart, TLineSeries& series) {
+                 chart.BottomAxis().SetMinMax(0.0, 100.0);
+                 loopchart::signal::ScrollOneSample(series);
+               }}),
+    [](const testing::TestParamInfo<Change>& change) { return change.param.name; });
+
+}  // namespace
