@@ -1,10 +1,12 @@
-// One frame of the program: a tick and a full render of the chart into an image, for the real
-// window built from its layout, beside its floor: the fastest way found to put the series'
-// pixels on the same image at the same quality. The floor clears the image, clips to the plot
-// and draws the points the chart keeps there as antialiased segments one logical pixel wide
-// (the device's width at its pixel ratio) with flat ends, or as one polyline where that width
+// One frame of the program: a tick and the repaint it asks for (its plot: the axes and the
+// rest stay as they are), rendered as the window renders it into an image kept from frame to
+// frame, for the real window built from its layout, beside its floor: the fastest way found to
+// put the series' pixels on the same image at the same quality. The floor clears the image, clips
+// to the plot and draws the points the chart keeps there as antialiased segments one logical pixel
+// wide (the device's width at its pixel ratio) with flat ends, or as one polyline where that width
 // is one device pixel, then a kept antialiased dot image on every point. After the run a summary
-// gives each frame's ratio to its floor.
+// gives each frame's ratio to its floor, and for reference that of a full repaint after a tick
+// (as when the window is uncovered).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -59,7 +61,8 @@ void Tick() {
   RunHandlersSafely([&] { g_form->Timer1->PeerTick(); });
 }
 
-void BM_Frame(benchmark::State& state, FrameCase c) {
+// With `full`, each tick's frame repaints the whole chart.
+void BM_Frame(benchmark::State& state, FrameCase c, bool full) {
   SetZoom(c.zoom);
   loopchart::qt::ChartImageRenderer renderer;
   const qreal ratio = c.ratio;
@@ -67,6 +70,7 @@ void BM_Frame(benchmark::State& state, FrameCase c) {
   for (int frame = 0; frame < 2; ++frame) renderer.Render(*g_form->Chart1, c.Size(), ratio);
   for (auto _ : state) {
     Tick();
+    if (full) g_form->Chart1->Invalidate();
     const QImage& image = renderer.Render(*g_form->Chart1, c.Size(), ratio);
     benchmark::DoNotOptimize(image.constBits());
   }
@@ -183,16 +187,22 @@ class SummaryReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintSummary(const std::vector<FrameCase>& cases) const {
-    std::printf("\n%-30s %12s %12s %8s %8s\n", "frame (tick + full render)", "frame us", "floor us",
-                "ratio", "target");
-    std::printf("%-30s %12s %12s\n", "", "(CPU time)", "(CPU time)");
+    std::printf("\n%-30s %12s %12s %8s %8s %14s\n", "frame (tick + its repaint)", "frame us",
+                "floor us", "ratio", "target", "full repaint");
+    std::printf("%-30s %12s %12s %8s %8s %14s\n", "", "(CPU time)", "(CPU time)", "", "",
+                "ratio, for ref.");
     for (const FrameCase& c : cases) {
       const auto frame = times_.find("BM_Frame/" + c.Name());
       const auto floor = times_.find("BM_Floor/" + c.Name());
+      const auto full = times_.find("BM_FullFrame/" + c.Name());
       if (frame == times_.end() || floor == times_.end()) continue;
       const double ratio = frame->second / floor->second;
-      std::printf("%-30s %12.1f %12.1f %8.2f %8s\n", c.Name().c_str(), frame->second, floor->second,
-                  ratio, ratio <= 1.3 ? "<=1.3 ok" : ">1.3 MISS");
+      char full_ratio[16] = "-";
+      if (full != times_.end()) {
+        std::snprintf(full_ratio, sizeof full_ratio, "%.2f", full->second / floor->second);
+      }
+      std::printf("%-30s %12.1f %12.1f %8.2f %8s %14s\n", c.Name().c_str(), frame->second,
+                  floor->second, ratio, ratio <= 1.3 ? "<=1.3 ok" : ">1.3 MISS", full_ratio);
     }
     std::fflush(stdout);
   }
@@ -237,6 +247,7 @@ void SaveFrames(const std::vector<FrameCase>& cases, const std::string& director
     for (int frame = 0; frame < 2; ++frame) renderer.Render(*g_form->Chart1, c.Size(), c.ratio);
     std::string name = c.Name();
     std::replace(name.begin(), name.end(), '/', '_');
+    Tick();  // the frame saved is a tick's repaint
     renderer.Render(*g_form->Chart1, c.Size(), c.ratio)
         .save(QString::fromStdString(directory + "/" + name + ".png"));
   }
@@ -266,7 +277,9 @@ int main(int argc, char** argv) {
   for (const FrameCase& c : cases) {
     benchmark::RegisterBenchmark(("BM_Floor/" + c.Name()).c_str(), BM_Floor, c)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(("BM_Frame/" + c.Name()).c_str(), BM_Frame, c)
+    benchmark::RegisterBenchmark(("BM_Frame/" + c.Name()).c_str(), BM_Frame, c, false)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(("BM_FullFrame/" + c.Name()).c_str(), BM_Frame, c, true)
         ->Unit(benchmark::kMicrosecond);
   }
 
