@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the benchmarks need, builds them optimised and runs them all:
 #   loopchart_bench          one tick of the series model
-#   loopchart_frame_bench    a frame of the real window (tick + full chart render into an image)
+#   loopchart_frame_bench    a frame of the real window (a tick and the repaint it asks for, into
+#                            an image kept from frame to frame as a window's backing store is)
 #                            beside its floor (the same series' pixels the fastest way found), at
 #                            pixel ratios 1, 1.5 and 2, with each frame's ratio to its floor
 #                            (target <= 1.3); the runs repeated in random interleaved order
@@ -20,7 +21,7 @@ cmake --build --preset release -j "$(nproc)" \
 echo "== tick"
 build/release/bench/loopchart_bench "$@"
 echo
-echo "== frame: tick + full chart render, against its floor (offscreen)"
+echo "== frame: a tick and its repaint, against its floor (offscreen)"
 build/release/bench/loopchart_frame_bench --benchmark_repetitions=3 \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true "$@"
 echo
