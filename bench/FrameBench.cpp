@@ -5,8 +5,9 @@
 // to the plot and draws the points the chart keeps there as antialiased segments one logical pixel
 // wide (the device's width at its pixel ratio) with flat ends, or as one polyline where that width
 // is one device pixel, then a kept antialiased dot image on every point. After the run a summary
-// gives each frame's ratio to its floor, and for reference that of a full repaint after a tick
-// (as when the window is uncovered).
+// gives each case's medians and their ratio, the ratio measured again in paired blocks (the one
+// held against the target: PairedRatio), and for reference the ratio of a full repaint after a
+// tick (as when the window is uncovered).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,19 +63,30 @@ void Tick() {
   RunHandlersSafely([&] { g_form->Timer1->PeerTick(); });
 }
 
-// With `full`, each tick's frame repaints the whole chart.
-void BM_Frame(benchmark::State& state, FrameCase c, bool full) {
-  SetZoom(c.zoom);
-  loopchart::qt::ChartImageRenderer renderer;
-  const qreal ratio = c.ratio;
-  // The first frame sizes the image, the second keeps the backdrop: both as the window's first two.
-  for (int frame = 0; frame < 2; ++frame) renderer.Render(*g_form->Chart1, c.Size(), ratio);
-  for (auto _ : state) {
+// The program's frames for one case: a tick, then the repaint it asks for (with `full`, a
+// repaint of the whole chart).
+class Frames {
+ public:
+  explicit Frames(const FrameCase& c) : case_(c) {
+    SetZoom(c.zoom);
+    // The first frame sizes the image, the second keeps the backdrop: as the window's first two.
+    for (int frame = 0; frame < 2; ++frame) renderer_.Render(*g_form->Chart1, c.Size(), c.ratio);
+  }
+  void Draw(bool full) {
     Tick();
     if (full) g_form->Chart1->Invalidate();
-    const QImage& image = renderer.Render(*g_form->Chart1, c.Size(), ratio);
+    const QImage& image = renderer_.Render(*g_form->Chart1, case_.Size(), case_.ratio);
     benchmark::DoNotOptimize(image.constBits());
   }
+
+ private:
+  FrameCase case_;
+  loopchart::qt::ChartImageRenderer renderer_;
+};
+
+void BM_Frame(benchmark::State& state, FrameCase c, bool full) {
+  Frames frames(c);
+  for (auto _ : state) frames.Draw(full);
 }
 
 // The chart's series as the frame draws it: its plot, the segments and dots that
@@ -137,37 +150,89 @@ QImage DotImage(const FloorPicture& floor, qreal ratio) {
   return dot;
 }
 
-void BM_Floor(benchmark::State& state, FrameCase c) {
-  const FloorPicture floor = FloorFor(c);
-  const qreal ratio = c.ratio;
-  QImage image(c.Size() * ratio, QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(ratio);
-  const QImage dot = DotImage(floor, ratio);
-  const double half = dot.width() / 2.0;
-  std::vector<QPoint> dot_corners;
-  for (const QPointF& centre : floor.dots) {
-    dot_corners.emplace_back(static_cast<int>(std::lround(centre.x() * ratio - half)),
-                             static_cast<int>(std::lround(centre.y() * ratio - half)));
-  }
-  image.fill(floor.background);  // every page touched before the timing starts, as the frame's is
-  for (auto _ : state) {
-    image.fill(floor.background);
-    QPainter painter(&image);
-    painter.setClipRect(floor.plot);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    if (ratio <= 1.0) {
-      // One device pixel wide: Qt's cosmetic path, where one polyline is the faster.
-      painter.setPen(QPen(floor.line, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
-      painter.drawPolyline(floor.polyline.data(), static_cast<int>(floor.polyline.size()));
-    } else {
-      painter.setPen(QPen(floor.line, 1.0, Qt::SolidLine, Qt::FlatCap));
-      painter.drawLines(floor.segments.data(), static_cast<int>(floor.segments.size()));
+// The floor's frames for one case.
+class Floor {
+ public:
+  explicit Floor(const FrameCase& c)
+      : floor_(FloorFor(c)),
+        ratio_(c.ratio),
+        image_(c.Size() * c.ratio, QImage::Format_ARGB32_Premultiplied),
+        dot_(DotImage(floor_, c.ratio)) {
+    image_.setDevicePixelRatio(ratio_);
+    const double half = dot_.width() / 2.0;
+    for (const QPointF& centre : floor_.dots) {
+      dot_corners_.emplace_back(static_cast<int>(std::lround(centre.x() * ratio_ - half)),
+                                static_cast<int>(std::lround(centre.y() * ratio_ - half)));
     }
-    painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));  // device pixels
-    for (const QPoint& corner : dot_corners) painter.drawImage(corner, dot);
-    painter.end();
-    benchmark::DoNotOptimize(image.constBits());
+    image_.fill(floor_.background);  // every page touched before any timing, as the frame's is
   }
+  void Draw() {
+    image_.fill(floor_.background);
+    QPainter painter(&image_);
+    painter.setClipRect(floor_.plot);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    if (ratio_ <= 1.0) {
+      // One device pixel wide: Qt's cosmetic path, where one polyline is the faster.
+      painter.setPen(QPen(floor_.line, 1.0, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+      painter.drawPolyline(floor_.polyline.data(), static_cast<int>(floor_.polyline.size()));
+    } else {
+      painter.setPen(QPen(floor_.line, 1.0, Qt::SolidLine, Qt::FlatCap));
+      painter.drawLines(floor_.segments.data(), static_cast<int>(floor_.segments.size()));
+    }
+    painter.setWorldTransform(QTransform::fromScale(1.0 / ratio_, 1.0 / ratio_));  // device pixels
+    for (const QPoint& corner : dot_corners_) painter.drawImage(corner, dot_);
+    painter.end();
+    benchmark::DoNotOptimize(image_.constBits());
+  }
+
+ private:
+  FloorPicture floor_;
+  qreal ratio_;
+  QImage image_;
+  QImage dot_;
+  std::vector<QPoint> dot_corners_;
+};
+
+void BM_Floor(benchmark::State& state, FrameCase c) {
+  Floor floor(c);
+  for (auto _ : state) floor.Draw();
+}
+
+// This thread's CPU time, in microseconds.
+double ThreadMicroseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
+}
+
+constexpr int kPairedRounds = 21;
+constexpr double kPairedBlockMs = 10.0;
+
+// A case's frame and floor timed in alternating blocks of about `block_ms` of CPU time each,
+// `rounds` times: the median of the rounds' ratios. Both sides of each ratio are measured within
+// a few milliseconds of each other, so the machine's wandering speed, which separate runs of the
+// two each see differently, mostly cancels out.
+double PairedRatio(const FrameCase& c, int rounds, double block_ms) {
+  Frames frames(c);
+  Floor floor(c);
+  const auto time_block = [](int count, auto draw) {
+    const double start = ThreadMicroseconds();
+    for (int i = 0; i < count; ++i) draw();
+    return ThreadMicroseconds() - start;
+  };
+  // As many of each as take about block_ms, from one of each first.
+  frames.Draw(false);
+  floor.Draw();
+  const double one = time_block(1, [&] { frames.Draw(false); });
+  const int count = std::clamp(static_cast<int>(block_ms * 1e3 / std::max(one, 1.0)), 2, 10000);
+  std::vector<double> ratios;
+  for (int round = 0; round < rounds; ++round) {
+    const double frame = time_block(count, [&] { frames.Draw(false); });
+    const double bottom = time_block(count, [&] { floor.Draw(); });
+    ratios.push_back(frame / bottom);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  return ratios[ratios.size() / 2];
 }
 
 // Prints as usual, and keeps each benchmark's CPU time per iteration for the
@@ -186,25 +251,28 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  // The times are the runs' medians; the ratio against the target is measured again, paired
+  // (PairedRatio), for each case that ran.
   void PrintSummary(const std::vector<FrameCase>& cases) const {
-    std::printf("\n%-30s %12s %12s %8s %8s %14s\n", "frame (tick + its repaint)", "frame us",
-                "floor us", "ratio", "target", "full repaint");
-    std::printf("%-30s %12s %12s %8s %8s %14s\n", "", "(CPU time)", "(CPU time)", "", "",
-                "ratio, for ref.");
+    std::printf("\n%-26s %10s %10s %9s %9s %9s %13s\n", "frame (tick + its repaint)", "frame us",
+                "floor us", "ratio of", "ratio", "target", "full repaint");
+    std::printf("%-26s %10s %10s %9s %9s %9s %13s\n", "", "(CPU)", "(CPU)", "medians", "paired",
+                "(paired)", "ratio of med.");
     for (const FrameCase& c : cases) {
       const auto frame = times_.find("BM_Frame/" + c.Name());
       const auto floor = times_.find("BM_Floor/" + c.Name());
       const auto full = times_.find("BM_FullFrame/" + c.Name());
       if (frame == times_.end() || floor == times_.end()) continue;
-      const double ratio = frame->second / floor->second;
+      const double paired = PairedRatio(c, kPairedRounds, kPairedBlockMs);
       char full_ratio[16] = "-";
       if (full != times_.end()) {
         std::snprintf(full_ratio, sizeof full_ratio, "%.2f", full->second / floor->second);
       }
-      std::printf("%-30s %12.1f %12.1f %8.2f %8s %14s\n", c.Name().c_str(), frame->second,
-                  floor->second, ratio, ratio <= 1.3 ? "<=1.3 ok" : ">1.3 MISS", full_ratio);
+      std::printf("%-26s %10.1f %10.1f %9.2f %9.2f %9s %13s\n", c.Name().c_str(), frame->second,
+                  floor->second, frame->second / floor->second, paired,
+                  paired <= 1.3 ? "<=1.3 ok" : ">1.3 MISS", full_ratio);
+      std::fflush(stdout);
     }
-    std::fflush(stdout);
   }
 
  private:

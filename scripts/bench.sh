@@ -4,8 +4,9 @@
 #   loopchart_frame_bench    a frame of the real window (a tick and the repaint it asks for, into
 #                            an image kept from frame to frame as a window's backing store is)
 #                            beside its floor (the same series' pixels the fastest way found), at
-#                            pixel ratios 1, 1.5 and 2, with each frame's ratio to its floor
-#                            (target <= 1.3); the runs repeated in random interleaved order
+#                            pixel ratios 1, 1.5 and 2, the runs repeated in random interleaved
+#                            order, then each frame's ratio to its floor measured in paired blocks
+#                            of each, taken in turns (target <= 1.3)
 #   loopchart_startup_bench  start-up to the first painted chart (wall clock, interleaved runs,
 #                            and instructions under callgrind) and peak memory after 1,000 ticks,
 #                            beside the label window, a bare Qt window with a slider and one text
@@ -22,7 +23,7 @@ echo "== tick"
 build/release/bench/loopchart_bench "$@"
 echo
 echo "== frame: a tick and its repaint, against its floor (offscreen)"
-build/release/bench/loopchart_frame_bench --benchmark_repetitions=3 \
+build/release/bench/loopchart_frame_bench --benchmark_repetitions=5 \
   --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true "$@"
 echo
 echo "== start-up and peak memory, against the label window (offscreen)"
