@@ -95,8 +95,8 @@ void TChart::RemoveSeries(TChartSeries* series) {
 void TChart::SeriesChanged(const TChartSeries&) {
   // New values change only the plot, where the series are drawn clipped to it, as long as the
   // automatic axes' ranges and all else the backdrop shows stay as the last frame had them.
-  FillScene(changed_scene_);
-  if (frames_.KeepsBackdrop(changed_scene_)) {
+  FillScene(frame_scene_);
+  if (frames_.KeepsBackdrop(frame_scene_)) {
     Invalidate(frames_.Geometry().plot);
   } else {
     Invalidate();

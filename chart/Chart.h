@@ -97,9 +97,8 @@ class TChart : public TCustomControl {
   TChartAxis left_axis_{*this, false};
   std::vector<TChartSeries*> series_;
   long frames_painted_ = 0;
-  // Paint's: the scene of the last frame, kept for its storage, and what the frames keep.
+  // The scene last filled (by Paint, or by SeriesChanged to compare with the last frame), kept
+  // for its storage, and what the frames keep.
   loopchart::chart::ChartScene frame_scene_;
   loopchart::chart::ChartFrames frames_;
-  // SeriesChanged's scene, kept for its storage.
-  loopchart::chart::ChartScene changed_scene_;
 };

@@ -2,9 +2,8 @@
 
 #include <QPaintEngine>
 #include <QPainter>
-#include <QRect>
+#include <QRectF>
 #include <QRegion>
-#include <cmath>
 #include <optional>
 
 #include "chart/Chart.h"
@@ -32,15 +31,9 @@ const QImage& ChartImageRenderer::Render(TChart& chart, QSize size, qreal device
   // clip, in device pixels.
   QRegion clip;
   if (!everything) {
-    const auto device = [device_pixel_ratio](double logical, auto round) {
-      return static_cast<int>(round(logical * device_pixel_ratio));
-    };
-    const auto down = [](double value) { return std::floor(value); };
-    const auto up = [](double value) { return std::ceil(value); };
-    const int left = device(pending->left, down);
-    const int top = device(pending->top, down);
-    clip = QRegion(
-        QRect(left, top, device(pending->right, up) - left, device(pending->bottom, up) - top));
+    const QRectF area = QtCanvas::ToQRectF(*pending);
+    clip = QRegion(QRectF(area.topLeft() * device_pixel_ratio, area.size() * device_pixel_ratio)
+                       .toAlignedRect());
   }
   QPaintEngine* engine = image_.paintEngine();  // none for an empty image
   if (engine != nullptr) engine->setSystemClip(clip);

@@ -452,7 +452,7 @@ class QtPaintPeer : public WidgetPeer<backend::PaintControlPeer, PaintWidget> {
   void InvalidateArea(const RectF& area) override {
     PaintWidget* widget = widget_.data();
     if (widget == nullptr) return;
-    QRect rect = QRectF(area.left, area.top, area.Width(), area.Height()).toAlignedRect();
+    QRect rect = QtCanvas::ToQRectF(area).toAlignedRect();
     // At a fractional pixel ratio Qt rounds the repainted device pixels to the nearest, and a
     // device pixel only partly inside the area could be left out: one logical pixel more
     // around takes it in.

@@ -284,7 +284,7 @@ void QtCanvas::SetAntialiasing(bool on) {
 void QtCanvas::FillRect(const RectF& rect, Rgb colour) {
   if (rect.IsEmpty()) return;
   SetAntialiasing(false);
-  painter_.fillRect(QRectF(rect.left, rect.top, rect.Width(), rect.Height()), ToQColor(colour));
+  painter_.fillRect(ToQRectF(rect), ToQColor(colour));
 }
 
 void QtCanvas::DrawLine(PointF from, PointF to, Rgb colour, double width) {
@@ -457,10 +457,7 @@ void QtCanvas::DrawLayer(std::string_view key, std::span<const RectF> parts, Can
   const bool fills = mode == QPainter::CompositionMode_SourceOver;
   if (fills) SetAntialiasing(false);
   for (QtPaintCache::LayerPart& part : cache_.layer_parts_) {
-    if (!painted.isNull() && !painted.intersects(QRectF(part.rect.left, part.rect.top,
-                                                        part.rect.Width(), part.rect.Height()))) {
-      continue;
-    }
+    if (!painted.isNull() && !painted.intersects(ToQRectF(part.rect))) continue;
     // An opaque part is copied: the same pixels as blending it, in less time.
     const bool copy = part.opaque && mode == QPainter::CompositionMode_SourceOver;
     painter_.setCompositionMode(copy ? QPainter::CompositionMode_Source : mode);

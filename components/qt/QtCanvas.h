@@ -118,6 +118,9 @@ class QtCanvas : public Canvas {
   static QColor ToQColor(Rgb colour) {
     return QColor(colour.red, colour.green, colour.blue, colour.alpha);
   }
+  static QRectF ToQRectF(const RectF& rect) {
+    return QRectF(rect.left, rect.top, rect.Width(), rect.Height());
+  }
   static QFont ToQFont(const FontSpec& font);
 
  private:
