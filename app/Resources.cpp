@@ -15,9 +15,11 @@ std::span<const std::uint8_t> Icon48();
 
 namespace {
 // The icon's images for the toolkit; none where the executable's icon resource is the icon.
-std::vector<std::span<const std::uint8_t>> IconImages() {
+std::vector<IconImage> IconImages() {
 #ifdef LOOPCHART_ICON_IMAGES
-  return {loopchart::app::Icon16(), loopchart::app::Icon32(), loopchart::app::Icon48()};
+  return {{16, loopchart::app::Icon16()},
+          {32, loopchart::app::Icon32()},
+          {48, loopchart::app::Icon48()}};
 #else
   return {};
 #endif

@@ -9,6 +9,7 @@
 
 #include "components/Colors.h"
 #include "components/Graphics.h"
+#include "components/Resources.h"
 
 class TControl;
 class TCustomControl;
@@ -101,8 +102,7 @@ class Backend {
 
   // Starts the toolkit; called once, before any window exists.
   virtual void Initialize(std::string_view title, std::string_view version,
-                          std::string_view desktop_id,
-                          std::span<const std::span<const std::uint8_t>> icon_images) = 0;
+                          std::string_view desktop_id, std::span<const IconImage> icon_images) = 0;
 
   virtual std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) = 0;
   virtual std::unique_ptr<TrackBarPeer> CreateTrackBarPeer(TTrackBar& trackbar,

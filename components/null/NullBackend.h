@@ -14,7 +14,7 @@ class NullBackend : public Backend {
   static NullBackend& Instance();
 
   void Initialize(std::string_view, std::string_view, std::string_view,
-                  std::span<const std::span<const std::uint8_t>>) override {}
+                  std::span<const IconImage>) override {}
   std::unique_ptr<FormPeer> CreateFormPeer(TForm& form) override;
   std::unique_ptr<TrackBarPeer> CreateTrackBarPeer(TTrackBar& trackbar, FormPeer& parent) override;
   std::unique_ptr<PaintControlPeer> CreatePaintControlPeer(TCustomControl& control,

@@ -1,12 +1,9 @@
 #include "components/qt/QtBackend.h"
 
 #include <QApplication>
-#include <QBuffer>
-#include <QByteArray>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QImage>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
@@ -23,6 +20,7 @@
 #include <QToolTip>
 #include <QWidget>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -39,16 +37,16 @@
 namespace loopchart::qt {
 namespace {
 
-// A PNG image, or a null image when `data` is not one. Read by Qt's own PNG
-// reader alone: with the format given and its detection off, QImageReader asks
-// no image-format plugin whether it knows the data, so none is loaded.
-QImage DecodePng(std::span<const std::uint8_t> data) {
-  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()),
-                                             static_cast<qsizetype>(data.size()));
-  QBuffer buffer(&bytes);
-  QImageReader reader(&buffer, "png");
-  reader.setAutoDetectImageFormat(false);
-  return reader.read();
+// The icon image as a pixmap, or a null one when its pixels do not make a side x side image.
+QPixmap IconPixmap(const IconImage& image) {
+  if (image.side <= 0 || image.rgba.size() != static_cast<std::size_t>(image.side) *
+                                                  static_cast<std::size_t>(image.side) * 4) {
+    return {};
+  }
+  // Wraps the pixels without copying them; fromImage converts them into the pixmap's own.
+  const QImage pixels(image.rgba.data(), image.side, image.side, image.side * 4,
+                      QImage::Format_RGBA8888);
+  return QPixmap::fromImage(pixels);
 }
 
 QString ToQString(std::string_view text) {
@@ -533,8 +531,7 @@ QtBackend& QtBackend::Instance() {
 QtBackend::~QtBackend() = default;
 
 void QtBackend::Initialize(std::string_view title, std::string_view version,
-                           std::string_view desktop_id,
-                           std::span<const std::span<const std::uint8_t>> icon_images) {
+                           std::string_view desktop_id, std::span<const IconImage> icon_images) {
   if (QApplication::instance() == nullptr) {
     // The program takes no command line: Qt sees the program's name alone.
     static int argc = 1;
@@ -563,9 +560,9 @@ void QtBackend::Initialize(std::string_view title, std::string_view version,
   if (!desktop_id.empty()) QGuiApplication::setDesktopFileName(ToQString(desktop_id));
   QApplication::setQuitOnLastWindowClosed(false);
   QIcon icon;
-  for (const auto& image : icon_images) {
-    const QImage decoded = DecodePng(image);
-    if (!decoded.isNull()) icon.addPixmap(QPixmap::fromImage(decoded));
+  for (const IconImage& image : icon_images) {
+    const QPixmap pixmap = IconPixmap(image);
+    if (!pixmap.isNull()) icon.addPixmap(pixmap);
   }
   if (!icon.isNull()) QApplication::setWindowIcon(icon);
 }

@@ -705,7 +705,7 @@ Win32Backend& Win32Backend::Instance() {
 Win32Backend::~Win32Backend() = default;
 
 void Win32Backend::Initialize(std::string_view, std::string_view, std::string_view,
-                              std::span<const std::span<const std::uint8_t>>) {
+                              std::span<const IconImage>) {
   // The icon is the executable's MAINICON resource; the title is the message boxes'.
   EnsureWindowClasses();
   EnsureGdiPlus();

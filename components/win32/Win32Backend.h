@@ -26,7 +26,7 @@ class Win32Backend : public backend::Backend {
   ~Win32Backend() override;
 
   void Initialize(std::string_view title, std::string_view version, std::string_view desktop_id,
-                  std::span<const std::span<const std::uint8_t>> icon_images) override;
+                  std::span<const IconImage> icon_images) override;
   std::unique_ptr<backend::FormPeer> CreateFormPeer(TForm& form) override;
   std::unique_ptr<backend::TrackBarPeer> CreateTrackBarPeer(TTrackBar& trackbar,
                                                             backend::FormPeer& parent) override;

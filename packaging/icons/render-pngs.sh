@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Renders the application icon's PNG sizes from its SVG into png/<size>.png beside this script.
+# Renders the application icon's PNG sizes from its SVG into png/<size>.png beside this script,
+# and the window icon's sizes' pixels into rgba/<size>.rgba.
 # Needs rsvg-convert (Debian package librsvg2-bin) and ImageMagick's convert. Run it again after
-# changing the SVG and commit the PNGs with it.
+# changing the SVG and commit the PNGs and pixels with it.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 svg="$here/org.loopchart.LoopChart.svg"
@@ -21,11 +22,10 @@ mkdir -p "$out"
 for n in "${sizes[@]}"; do
   rsvg-convert --width "$n" --height "$n" --format png --output "$out/$n.png" "$svg"
 done
-# The window icon's sizes (app/CMakeLists.txt) are stored uncompressed and unfiltered, with no
-# chunk but the image's: the program decodes them at every start-up, and such a PNG decodes by
-# a copy. The pixels stay the same.
+# The window icon's sizes (app/CMakeLists.txt) are carried by the program as their pixels, which
+# start-up shows without decoding anything: straight RGBA, 8 bits a channel, rows top to bottom.
+mkdir -p "$here/rgba"
 for n in 16 32 48; do
-  convert "$out/$n.png" -strip -define png:compression-level=0 -define png:compression-filter=0 \
-    -define png:compression-strategy=0 -define png:exclude-chunks=all "PNG32:$out/$n.png"
+  convert "$out/$n.png" -depth 8 "RGBA:$here/rgba/$n.rgba"
 done
 echo "rendered ${sizes[*]} px into $out"

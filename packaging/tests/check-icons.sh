@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The committed PNG icons have their named sizes, still match what the SVG renders to (so a
-# changed SVG without re-running render-pngs.sh is caught), and the Qt resource file lists
-# exactly them.
+# changed SVG without re-running render-pngs.sh is caught), the window icon's pixel files hold
+# exactly the pixels of the PNGs of their sizes, and the Qt resource file lists exactly the PNGs.
 # Usage: check-icons.sh <packaging/icons folder>
 set -euo pipefail
 icons=$1
@@ -29,6 +29,17 @@ for n in "${sizes[@]}"; do
   differing=$(compare -metric AE -fuzz 2% "$png" "$scratch/$n.png" null: 2>&1 || true)
   if [[ $differing != 0 ]]; then
     echo "FAIL: $png differs from the SVG rendered at $n px in $differing pixels (run render-pngs.sh)"
+    status=1
+  fi
+done
+
+for n in 16 32 48; do
+  rgba="$icons/rgba/$n.rgba"
+  if [[ ! -f $rgba ]]; then
+    echo "FAIL: $rgba missing"
+    status=1
+  elif ! convert "$icons/png/$n.png" -depth 8 RGBA:- | cmp -s - "$rgba"; then
+    echo "FAIL: $rgba does not hold the pixels of png/$n.png (run render-pngs.sh)"
     status=1
   fi
 done
