@@ -111,7 +111,7 @@ FloorPicture FloorFor(const FrameCase& c) {
       scene, metrics, {static_cast<double>(c.width), static_cast<double>(c.height)});
   FloorPicture floor;
   const RectF& plot = geometry.plot;
-  floor.plot = QRectF(plot.left, plot.top, plot.Width(), plot.Height());
+  floor.plot = loopchart::qt::QtCanvas::ToQRectF(plot);
   const auto& series = scene.series.front();
   floor.dot_diameter = series.pointer_diameter;
   const double reach = floor.dot_diameter / 2.0 + 1.0;

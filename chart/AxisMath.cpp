@@ -88,12 +88,10 @@ AxisMapping::AxisMapping(AxisRange range, double pixel_at_minimum, double pixel_
       degenerate_(half_span_ == 0.0 || !std::isfinite(half_span_)) {}
 
 double AxisMapping::ToValue(double pixel) const {
-  const double half_span = HalfSpan(range_.minimum, range_.maximum);
-  const double middle = range_.minimum + half_span;
-  const double pixel_span = pixel_at_maximum_ - pixel_at_minimum_;
-  if (pixel_span == 0.0 || !std::isfinite(half_span) || std::isnan(pixel)) return middle;
-  const double fraction = (pixel - pixel_at_minimum_) / pixel_span;
-  const double value = range_.minimum + fraction * 2.0 * half_span;
+  const double middle = range_.minimum + half_span_;
+  if (pixel_span_ == 0.0 || !std::isfinite(half_span_) || std::isnan(pixel)) return middle;
+  const double fraction = (pixel - pixel_at_minimum_) / pixel_span_;
+  const double value = range_.minimum + fraction * 2.0 * half_span_;
   if (std::isnan(value)) return middle;
   constexpr double kLimit = std::numeric_limits<double>::max();
   return std::clamp(value, -kLimit, kLimit);

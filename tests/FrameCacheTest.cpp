@@ -109,7 +109,7 @@ TEST_F(WindowTest, ATickRepaintsTheChartWidgetsPlotAloneAndAZoomTheWholeChart) {
                                                    {static_cast<double>(chart->width()),
                                                     static_cast<double>(chart->height())})
                          .plot;
-  const QRect plot_rect = QRectF(plot.left, plot.top, plot.Width(), plot.Height()).toAlignedRect();
+  const QRect plot_rect = loopchart::qt::QtCanvas::ToQRectF(plot).toAlignedRect();
   ASSERT_EQ(painted.rects, std::vector<QRect>{plot_rect});
 
   RunHandlersSafely([&] { form->TrackBar1->PeerNotified(150); });

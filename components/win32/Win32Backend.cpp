@@ -432,8 +432,7 @@ class Win32PaintPeer : public ChildPeer<backend::PaintControlPeer> {
   // invalidated rectangle is copied to the screen.
   void InvalidateArea(const RectF& area) override {
     if (window_ == nullptr) return;
-    const double scale =
-        static_cast<double>(form_ != nullptr ? form_->Dpi() : kLogicalDpi) / kLogicalDpi;
+    const double scale = Scale();
     const RECT rect{static_cast<LONG>(std::floor(area.left * scale)),
                     static_cast<LONG>(std::floor(area.top * scale)),
                     static_cast<LONG>(std::ceil(area.right * scale)),
@@ -444,6 +443,11 @@ class Win32PaintPeer : public ChildPeer<backend::PaintControlPeer> {
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;
 
  private:
+  // Device pixels per logical pixel: the control's window's DPI over the logical 96.
+  double Scale() const {
+    return static_cast<double>(form_ != nullptr ? form_->Dpi() : kLogicalDpi) / kLogicalDpi;
+  }
+
   void Paint() {
     PAINTSTRUCT paint;
     const HDC screen = BeginPaint(window_, &paint);
@@ -451,8 +455,7 @@ class Win32PaintPeer : public ChildPeer<backend::PaintControlPeer> {
     GetClientRect(window_, &client);
     if (client.right > 0 && client.bottom > 0 &&
         EnsureBuffer(screen, client.right, client.bottom)) {
-      const double scale =
-          static_cast<double>(form_ != nullptr ? form_->Dpi() : kLogicalDpi) / kLogicalDpi;
+      const double scale = Scale();
       RunHandlersSafely([&] {
         Gdiplus::Graphics graphics(buffer_dc_);
         GdiPlusCanvas canvas(graphics, scale);
