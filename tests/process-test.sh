@@ -40,7 +40,6 @@ for signal in INT TERM; do
   "$program" 2>"$work/stderr" &
   pid=$!
   main_window >/dev/null || fail "no window"
-  sleep 0.5
   kill -s "$signal" "$pid"
   expect_exit_0 "$pid" "SIG$signal"
 done
@@ -50,9 +49,13 @@ pid=$!
 window=$(main_window) || fail "no window"
 timeout 10 xdotool search --sync --onlyvisible --name '^loopchart$' >/dev/null ||
   fail "no report of the failing tick"
-sleep 2  # four more failing ticks
-reports=$(xdotool search --onlyvisible --name '^loopchart$' | wc -l)
-[[ $reports -eq 1 ]] || fail "$reports reports open at once"
+# The clock goes on failing behind the open report: over the next four ticks, looked at ten
+# times, a second report never opens.
+for _ in $(seq 10); do
+  reports=$(xdotool search --onlyvisible --name '^loopchart$' | wc -l)
+  [[ $reports -eq 1 ]] || fail "$reports reports open at once"
+  sleep 0.2
+done
 echo "a tick failing every time: one report open at a time"
 request_close "$window"
 expect_exit_0 "$pid" "closing the window while the report is open"

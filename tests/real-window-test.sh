@@ -28,7 +28,9 @@ shot() { import -window "$window" "$work/$1.png"; }
 # line's coverage, so a nearly horizontal line spread over two rows still shows in one of them,
 # where an exact colour match would miss both; the backdrop, grid and labels have none.
 series_pixels() {
-  convert "$work/$1.png" -crop "$plot" +repage -fx 'b - r > 0.12 ? 0 : 1' "$work/$1-series.png"
+  convert "$work/$1.png" -crop "$plot" +repage -write mpr:plot +delete \
+    \( mpr:plot -channel B -separate \) \( mpr:plot -channel R -separate \) +channel \
+    -compose minus_src -composite -threshold 12% -negate "$work/$1-series.png"
   convert "$work/$1-series.png" -negate -format '%[fx:round(mean*w*h)]' info:
 }
 rightmost_series_column() {
@@ -40,34 +42,31 @@ differing_pixels() {
   compare -metric AE "$work/$1-plot.png" "$work/$2-plot.png" null: 2>&1 | cut -d' ' -f1 || true
 }
 
-sleep 0.3
-shot start
-(( $(series_pixels start) > 500 )) || fail "the series colour is not in the chart"
-sleep 1.1
-shot later
-(( $(differing_pixels start later) > 100 )) || fail "the plot did not change in a second: no scrolling"
+# Each check below polls: it takes screenshots until the window shows what it must, for up to
+# 10 s, however long this machine takes to draw it.
+series_shown() { shot "$1" && (( $(series_pixels "$1") > 500 )); }
+within 10 series_shown start || fail "the series colour is not in the chart"
+plot_changed() { shot later && (( $(differing_pixels start later) > 100 )); }
+within 10 plot_changed || fail "the plot did not change: no scrolling"
 echo "the window shows the series and scrolls"
 
+# The line in screenshot $1 ends in the left half of the plot (zoom 200), or spans it (zoom 1).
+line_in_left_half() {
+  shot "$1" && series_pixels "$1" >/dev/null && (( $(rightmost_series_column "$1") < plot_width / 2 + 30 ))
+}
+line_spans_plot() {
+  shot "$1" && series_pixels "$1" >/dev/null && (( $(rightmost_series_column "$1") > plot_width - 30 ))
+}
 xdotool key --window "$window" End
-sleep 0.3
-shot at200
-series_pixels at200 >/dev/null
-(( $(rightmost_series_column at200) < plot_width / 2 + 30 )) || fail "at 200 the line reaches past the left half"
+within 10 line_in_left_half at200 || fail "at 200 the line reaches past the left half"
 xdotool key --window "$window" Home
-sleep 0.3
-shot at1
-series_pixels at1 >/dev/null
-(( $(rightmost_series_column at1) > plot_width - 30 )) || fail "at 1 the line does not span the plot"
+within 10 line_spans_plot at1 || fail "at 1 the line does not span the plot"
 echo "End and Home zoom as the slider says"
 
-# A click on the chart, then a key: the chart hands the focus to the slider, so the key zooms.
-xdotool mousemove --window "$window" 400 250 click 1
-sleep 0.3
-xdotool key --window "$window" End
-sleep 0.3
-shot clicked
-series_pixels clicked >/dev/null
-(( $(rightmost_series_column clicked) < plot_width / 2 + 30 )) || fail "after a click on the chart the key did not zoom"
+# A click on the chart, then at once a key: the chart hands the focus to the slider, so the key
+# zooms.
+xdotool mousemove --window "$window" 400 250 click 1 key --window "$window" End
+within 10 line_in_left_half clicked || fail "after a click on the chart the key did not zoom"
 echo "after a click on the chart the next key still zooms"
 
 request_close "$window"

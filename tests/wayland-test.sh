@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # wayland-test.sh <program-with-probe>: the program on Wayland, in a headless weston of its
 # own (pixman renderer, --debug for its screenshooter): it shows its window, draws the series
-# and scrolls (two screenshots a second apart differ), and SIGTERM and SIGINT each end it with
+# and scrolls (a later screenshot differs from the first), and SIGTERM and SIGINT each end it with
 # exit code 0. The probe linked into the program says when the window is shown.
 set -euo pipefail
 source "$(dirname "$(realpath "$0")")/../scripts/x11-session.sh"
@@ -22,18 +22,19 @@ socket=loopchart-test-$$
 weston --backend=headless-backend.so --use-pixman --socket="$socket" --width=1024 --height=768 \
   --idle-time=0 --debug >"$work/weston.log" 2>&1 &
 weston_pid=$!
-for _ in $(seq 200); do [[ -S $XDG_RUNTIME_DIR/$socket ]] && break; sleep 0.05; done
-[[ -S $XDG_RUNTIME_DIR/$socket ]] || { cat "$work/weston.log"; fail "weston did not start"; }
+weston_listens() { [[ -S $XDG_RUNTIME_DIR/$socket ]]; }
+within 20 weston_listens || { cat "$work/weston.log"; fail "weston did not start"; }
 export WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
 unset DISPLAY
 
-# Starts the program and waits up to 20 s for its window.
+# Starts the program and waits up to 60 s for its window (a loaded machine starting it under the
+# sanitizers).
 start() {
   : >"$work/out"
   "$program" >"$work/out" 2>"$work/stderr" &
   pid=$!
-  for _ in $(seq 400); do grep -q '^thumb ' "$work/out" && return 0; sleep 0.05; done
-  fail "no window on Wayland"
+  window_shown() { grep -q '^thumb ' "$work/out"; }
+  within 60 window_shown || fail "no window on Wayland"
 }
 
 # A screenshot of the whole output through weston's screenshooter.
@@ -58,18 +59,13 @@ differing_pixels() {
 }
 
 start
-# The compositor fades its output in: wait up to 10 s until the series shows in its colour.
-for _ in $(seq 50); do
-  shot start
-  (( $(series_pixels start) > 500 )) && break
-  sleep 0.2
-done
-(( $(series_pixels start) > 500 )) || fail "the series colour is not on the screen"
-sleep 1.1
-shot later
-differing=$(differing_pixels start later)
-(( differing > 100 )) || fail "the plot did not change in a second: no scrolling"
-echo "on Wayland the window shows the series and scrolls ($differing pixels changed in a second)"
+# The compositor fades its output in, and a busy machine draws late: each check polls the
+# screen for up to 20 s.
+series_shown() { shot start && (( $(series_pixels start) > 500 )); }
+within 20 series_shown || fail "the series colour is not on the screen"
+plot_changed() { shot later && differing=$(differing_pixels start later) && (( differing > 100 )); }
+within 20 plot_changed || fail "the plot did not change: no scrolling"
+echo "on Wayland the window shows the series and scrolls ($differing pixels changed)"
 kill -s TERM "$pid"
 expect_exit_0 "$pid" "SIGTERM on Wayland"
 
