@@ -12,6 +12,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh test
+# What the test presets give every test, for the stages that run outside CTest too (valgrind, the
+# wine prefixes): the fonts, the locale and software drawing, whatever this machine has.
+export FONTCONFIG_FILE="$PWD/tests/fonts.conf" LC_ALL=C.UTF-8 LIBGL_ALWAYS_SOFTWARE=1
 jobs=$(nproc)
 step() { printf '\n==== %s (%s)\n' "$*" "$(date -u +%H:%M:%S)"; }
 
