@@ -7,8 +7,9 @@ wine=${LOOPCHART_WINE:-/usr/lib/wine/wine64}
 wine64=/usr/lib/wine/wine64
 wineserver=${LOOPCHART_WINESERVER:-/usr/lib/wine/wineserver}
 export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko installer dialogs when a prefix is made.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer dialogs when a prefix is made, and no menu entries or icons of the
+# prefix's shortcuts written into the user's desktop (wine's winemenubuilder).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # Makes the prefix once and brings it to what the tests need, then keeps one wineserver running
 # until the calling script ends (so that each program starts in well under a second):
