@@ -109,8 +109,12 @@ check_installed "the install over the existing one"
 # The uninstaller copies itself to the temporary folder and ends; the copy does the work.
 timeout 60 "$wine" "$windows_install_dir\\Uninstall.exe" /S </dev/null >/dev/null 2>&1 ||
   fail "the silent uninstall failed"
-gone() { [[ ! -e $install_dir && ! -e $start_menu ]] && [[ -z $(entry_value DisplayName) ]]; }
-within 60 gone || fail "the silent uninstall left the program, its shortcut or its entry"
+# Gone once the publisher's key, the uninstaller's last deletion, is.
+gone() {
+  [[ ! -e $install_dir && ! -e $start_menu ]] && [[ -z $(entry_value DisplayName) ]] &&
+    ! "$wine" reg query 'HKLM\Software\loopchart developers' >/dev/null 2>&1
+}
+within 60 gone || fail "the silent uninstall left the program, its shortcut, its entry or its keys"
 left=$(find "$WINEPREFIX/drive_c" -iname '*loopchart*')
 [[ -z $left ]] || fail "the silent uninstall left files behind: $left"
 mentions=$(registry_mentions)
