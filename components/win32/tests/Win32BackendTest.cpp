@@ -325,12 +325,11 @@ TEST_F(Win32WindowTest, TheTimerTicksByItself) {
   EXPECT_TRUE(WaitUntil([&] { return form->Series1->YValue(0) != first; }, 3000));
 }
 
-// While the report of a failing tick is open: the timer goes on, no second box opens, and the
-// main window can be closed, which ends the loop and the box with it.
 // What a timer of the system sees of the error reports while the loop runs: the first box's
 // text and whether the main window was enabled behind it, the most boxes open at once; three
-// ticks after the first box opened it asks the main window to close. Look is the TIMERPROC, a
-// CALLBACK (stdcall on i686), so it reaches the watch through `watching`.
+// ticks after the first box opened it asks the main window to close. Look is the system
+// timer's callback: a CALLBACK function (stdcall on i686) captures nothing, so it finds the
+// watch through `watching`.
 struct ReportWatch {
   HWND window;
   int* ticks;
@@ -356,6 +355,8 @@ struct ReportWatch {
   }
 };
 
+// While the report of a failing tick is open: the timer goes on, no second box opens, and the
+// main window can be closed, which ends the loop and the box with it.
 TEST_F(Win32WindowTest, AFailingHandlerIsReportedOneBoxAtATimeAndTheWindowStaysClosable) {
   int ticks = 0;
   form->Timer1->SetInterval(50);
