@@ -38,7 +38,7 @@ constexpr int kDpis[] = {96, 120, 144, 168, 192};
 // The slider positions of each case's change events, in order: none (the start, automatic),
 // a first move, the two ends, positions whose upper limit is no short decimal, and a return to
 // 100 that leaves the axis fixed.
-const std::vector<std::vector<int>> kSliderRuns = {{},         {40},   {200},    {1},
+const std::vector<std::vector<int>> kSliderRuns = {{},        {40},     {200},    {1},
                                                    {137, 61}, {3, 100}, {199, 73}};
 constexpr int kTicks[] = {0, 1, 97, 250};
 
@@ -157,9 +157,8 @@ std::string RecordCase(WindowSize size, int dpi, const std::vector<int>& positio
 
   const TChart& chart = *form.Chart1;
   const double scale = dpi / 96.0;
-  const SizeF paint_size{
-      PhysicalSpan(chart.Left(), chart.Left() + chart.Width(), dpi) / scale,
-      PhysicalSpan(chart.Top(), chart.Top() + chart.Height(), dpi) / scale};
+  const SizeF paint_size{PhysicalSpan(chart.Left(), chart.Left() + chart.Width(), dpi) / scale,
+                         PhysicalSpan(chart.Top(), chart.Top() + chart.Height(), dpi) / scale};
   RecordingCanvas canvas;
   form.Chart1->PeerPaint(canvas, paint_size);
 
