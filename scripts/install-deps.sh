@@ -14,10 +14,11 @@ accessibility=(at-spi2-core python3-pyatspi)
 # The program on Wayland, in a headless compositor.
 wayland=(weston qt6-wayland)
 # The Windows builds: MinGW-w64's posix-thread compilers (the win32 thread variant has no
-# std::thread), GoogleTest's sources to build for Windows, wine64 to run the 64-bit tests and
-# pefile to inspect the 32-bit executable, NSIS for its installer, wine's fonts for the window.
-windows=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest wine64 fonts-wine
-         python3-pefile nsis)
+# std::thread), GoogleTest's sources to build for Windows, wine64 and wine32 (the i386
+# architecture's package) to run the 64-bit and the 32-bit tests, program and installer, pefile
+# to inspect the executables, NSIS for the installer, wine's fonts for the window.
+windows=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest wine64 wine32:i386
+         fonts-wine python3-pefile nsis)
 test=("${display[@]}" "${accessibility[@]}" "${wayland[@]}" libgtest-dev dbus-x11
       desktop-file-utils appstream dpkg-dev file librsvg2-bin clang libclang-rt-14-dev valgrind
       clang-format "${windows[@]}")
@@ -29,6 +30,12 @@ case "$what" in
   bench) packages+=("${bench[@]}") ;;
   *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac
+
+# wine32 comes from the i386 architecture, which apt knows once dpkg has it and apt-get update
+# has fetched its lists (wine32:i386 is then missing, so the update below runs).
+if [[ $what == test ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
 
 missing=()
 for p in "${packages[@]}"; do

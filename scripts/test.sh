@@ -2,8 +2,9 @@
 # Installs what the tests need, builds everything and runs every test: the signal core alone,
 # the whole suite in the developer build and again (but for the soak) under AddressSanitizer
 # and UndefinedBehaviorSanitizer, the fuzzers for a bounded time, valgrind over the widget
-# tests, the Windows builds (the 32-bit program and its packages inspected, the 64-bit twin's
-# suites and window under wine64), and the format check. Fails if any of them fails.
+# tests, the Windows builds (the 32-bit program's suites, window and installer under wine32,
+# the 64-bit twin's under wine64, the two builds' drawing compared), and the format check. Fails
+# if any of them fails.
 #
 # The Windows builds share nothing with the Linux stages (their own build folders, wine prefix
 # and displays), so they run beside them from the start, with one build job: most of the Linux

@@ -5,7 +5,8 @@ cpack and checks them.
 The ZIP must hold loopchart.exe (a GUI PE file of the machine), LICENSE and README.md in one
 folder named after the package, and nothing else. The installer must be a GUI PE32 program made
 by NSIS; the script it was made from must install the program into its own folder, add a
-Start-menu shortcut to it and an uninstaller, and register the version.
+Start-menu shortcut to it and an uninstaller, and register the version, the install location
+and the size.
 """
 import pathlib
 import subprocess
@@ -54,6 +55,8 @@ def main():
          "a Start-menu shortcut to loopchart.exe"),
         ('WriteUninstaller "$INSTDIR\\Uninstall.exe"', "an uninstaller"),
         (f'Push "DisplayVersion"\n  Push "{version}"', f"registers version {version}"),
+        ('"InstallLocation" "$INSTDIR"', "registers its install location"),
+        ('"EstimatedSize" $0', "registers its size"),
     ]:
         check(line in script, f"the installer's script lacks: {what}")
 

@@ -78,5 +78,18 @@ TEST(ScaledUpperLimit, ScalesByTheHundredthRatherThanDividingByAHundred) {
       << "the case must tell the two roundings apart";
 }
 
+// The product and its scaling are carried with a 64-bit mantissa and rounded to a double once:
+// at 3 x 250.7 that differs in the last bit from the same two operations on doubles, which is
+// also what long double gives where the processor's x87 unit is set to double precision.
+TEST(ScaledUpperLimit, KeepsTheProductInExtendedPrecision) {
+  // Read at run time, so that the compiler cannot work the values out itself.
+  volatile std::int32_t position = 3;
+  volatile double maximum = 250.7;
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(ScaledUpperLimit(position, maximum)),
+            0x401E15810624DD2FULL);
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(position * maximum * 0.01), 0x401E15810624DD2EULL)
+      << "the case must tell extended precision from double";
+}
+
 }  // namespace
 }  // namespace loopchart::signal

@@ -46,20 +46,22 @@ RECT ChildRect(HWND child) {
 
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
 
+// Adds `window` to the std::vector<HWND> at `found` when it is a visible message box. A named
+// CALLBACK function: on i686 the system calls it by the stdcall convention, which a lambda
+// does not have.
+BOOL CALLBACK CollectMessageBox(HWND window, LPARAM found) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window)) {
+    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+  }
+  return TRUE;
+}
+
 // The error message boxes open on this thread.
 std::vector<HWND> MessageBoxes() {
   std::vector<HWND> boxes;
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND window, LPARAM found) -> BOOL {
-        wchar_t name[16] = {};
-        GetClassNameW(window, name, 16);
-        if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window)) {
-          reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&boxes));
+  EnumThreadWindows(GetCurrentThreadId(), CollectMessageBox, reinterpret_cast<LPARAM>(&boxes));
   return boxes;
 }
 
@@ -323,27 +325,23 @@ TEST_F(Win32WindowTest, TheTimerTicksByItself) {
   EXPECT_TRUE(WaitUntil([&] { return form->Series1->YValue(0) != first; }, 3000));
 }
 
-// While the report of a failing tick is open: the timer goes on, no second box opens, and the
-// main window can be closed, which ends the loop and the box with it.
-TEST_F(Win32WindowTest, AFailingHandlerIsReportedOneBoxAtATimeAndTheWindowStaysClosable) {
-  int ticks = 0;
-  form->Timer1->SetInterval(50);
-  form->Timer1->SetOnTimer([&](TObject*) {
-    ++ticks;
-    throw Exception("tick " + std::to_string(ticks) + " failed");
-  });
-  struct Watch {
-    HWND window;
-    int* ticks;
-    int ticks_when_open = -1;
-    std::wstring text;
-    std::size_t most_boxes = 0;
-    bool window_enabled = false;
-  } watch{Window(*form), &ticks, -1, {}, 0, false};
-  static Watch* watching = nullptr;
-  watching = &watch;
-  const UINT_PTR watcher = SetTimer(nullptr, 0, 100, [](HWND, UINT, UINT_PTR, DWORD) {
-    Watch& w = *watching;
+// What a timer of the system sees of the error reports while the loop runs: the first box's
+// text and whether the main window was enabled behind it, the most boxes open at once; three
+// ticks after the first box opened it asks the main window to close. Look is the system
+// timer's callback: a CALLBACK function (stdcall on i686) captures nothing, so it finds the
+// watch through `watching`.
+struct ReportWatch {
+  HWND window;
+  int* ticks;
+  int ticks_when_open = -1;
+  std::wstring text;
+  std::size_t most_boxes = 0;
+  bool window_enabled = false;
+
+  static inline ReportWatch* watching = nullptr;
+
+  static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
+    ReportWatch& w = *watching;
     const std::vector<HWND> boxes = MessageBoxes();
     w.most_boxes = std::max(w.most_boxes, boxes.size());
     if (boxes.empty()) return;
@@ -354,7 +352,21 @@ TEST_F(Win32WindowTest, AFailingHandlerIsReportedOneBoxAtATimeAndTheWindowStaysC
     } else if (*w.ticks >= w.ticks_when_open + 3) {
       PostMessageW(w.window, WM_CLOSE, 0, 0);
     }
+  }
+};
+
+// While the report of a failing tick is open: the timer goes on, no second box opens, and the
+// main window can be closed, which ends the loop and the box with it.
+TEST_F(Win32WindowTest, AFailingHandlerIsReportedOneBoxAtATimeAndTheWindowStaysClosable) {
+  int ticks = 0;
+  form->Timer1->SetInterval(50);
+  form->Timer1->SetOnTimer([&](TObject*) {
+    ++ticks;
+    throw Exception("tick " + std::to_string(ticks) + " failed");
   });
+  ReportWatch watch{Window(*form), &ticks, -1, {}, 0, false};
+  ReportWatch::watching = &watch;
+  const UINT_PTR watcher = SetTimer(nullptr, 0, 100, ReportWatch::Look);
   Application->Run();  // until the window is closed
   KillTimer(nullptr, watcher);
   EXPECT_EQ(watch.text, L"tick 1 failed");

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# real-window-test.sh <loopchart.exe> <wine prefix>: the Windows program under wine64 in a real
+# real-window-test.sh <loopchart.exe> <wine prefix>: the Windows program under wine in a real
 # X11 window under Xvfb, driven like a user: it appears with a client area of 852 x 524,
 # scrolls, zooms by keys (also after a click on the chart) and closes with exit code 0 when
 # asked the way a window manager asks. Saves the first screenshot as $LOOPCHART_SCREENSHOT
@@ -16,7 +16,7 @@ in_own_display "$0" "$@"
 work=$(mktemp -d)
 start_wine
 
-"$wine64" "$program" 2>"$work/stderr" &
+"$wine" "$program" 2>"$work/stderr" &
 pid=$!
 window=$(wine_main_window) || fail "no window Form1"
 find_client_area "$window" 852 524

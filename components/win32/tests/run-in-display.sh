@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# run-in-display.sh <wine prefix> <program.exe> [arguments]: runs the Windows program under wine64
+# run-in-display.sh <wine prefix> <program.exe> [arguments]: runs the Windows program under wine
 # in an X display and a wine prefix of its own, and passes on its exit code.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
@@ -12,4 +12,4 @@ shift 2
 in_own_display "$0" "$WINEPREFIX" "$program" "$@"
 
 start_wine
-"$wine64" "$program" "$@"
+"$wine" "$program" "$@"

@@ -1,11 +1,15 @@
-# Sourced by the scripts that run the Windows program under wine64 in a display of their own
+# Sourced by the scripts that run the Windows program under wine in a display of their own
 # (after scripts/x11-session.sh). Needs WINEPREFIX: a prefix of the build tree's own.
 
-wine64=${LOOPCHART_WINE64:-/usr/lib/wine/wine64}
+# $wine runs the program under test, LOOPCHART_WINE: wine64 for an x86_64 build, wine's 32-bit
+# loader for an i686 one. wine64 makes the prefix, a 64-bit one, which runs both.
+wine=${LOOPCHART_WINE:-/usr/lib/wine/wine64}
+wine64=/usr/lib/wine/wine64
 wineserver=${LOOPCHART_WINESERVER:-/usr/lib/wine/wineserver}
 export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko installer dialogs when a prefix is made.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko installer dialogs when a prefix is made, and no menu entries or icons of the
+# prefix's shortcuts written into the user's desktop (wine's winemenubuilder).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
 # Makes the prefix once and brings it to what the tests need, then keeps one wineserver running
 # until the calling script ends (so that each program starts in well under a second):
