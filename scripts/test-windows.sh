@@ -70,8 +70,13 @@ run_under_wine() {
   local preset=$1 loader=$2
   export WINEPREFIX="$PWD/build/$preset/wineprefix"
   "$wineserver" -k </dev/null >/dev/null 2>&1 || true
-  if [[ ! -f "$WINEPREFIX/system.reg" ]]; then
+  # A prefix counts once it was made to the end: one an interrupted run left half made is made
+  # again.
+  if [[ ! -f "$WINEPREFIX/.loopchart-ready" ]]; then
+    rm -rf "$WINEPREFIX"
     "$wine64" wineboot -i </dev/null >/dev/null 2>&1
+    "$wineserver" -w </dev/null >/dev/null 2>&1
+    touch "$WINEPREFIX/.loopchart-ready"
   fi
   "$wineserver" -w </dev/null >/dev/null 2>&1
   "$wineserver" -p </dev/null >/dev/null 2>&1
@@ -87,14 +92,19 @@ run_under_wine() {
 step "The 32-bit Windows program (MinGW-w64 i686): build, tests under wine32, packages, installer life"
 [[ -e $wine32 && -e $wine64 ]] ||
   { echo "wine32 or wine64 is missing: run scripts/install-deps.sh test" >&2; exit 1; }
-# The kernel refuses a 32-bit program outright ("Exec format error"): wine's 32-bit loader
-# then does not even print its version.
-if "$wine32" --version >/dev/null 2>&1; then
+# A kernel without 32-bit support refuses wine's 32-bit loader outright: the shell reports
+# "Exec format error" with exit code 126. Any other failure of the loader fails the stage.
+loader_rc=0
+loader_says=$("$wine32" --version 2>&1) || loader_rc=$?
+if ((loader_rc == 0)); then
   i686_loader=$wine32
-else
+elif ((loader_rc == 126)) && [[ $loader_says == *"Exec format error"* ]]; then
   i686_loader=
   echo "NOT RUN: this kernel cannot run 32-bit code, so the i686 build's tests, its window, its" \
     "installer's life and the comparison of its drawing with the x86_64 build's are left out"
+else
+  echo "FAIL: wine's 32-bit loader does not start (exit code $loader_rc): $loader_says" >&2
+  exit 1
 fi
 
 cmake --preset win32 -DLOOPCHART_WIN32_LOADER="$i686_loader"

@@ -25,17 +25,6 @@ windows_install_dir='C:\Program Files (x86)\loopchart'
 start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/loopchart"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\loopchart'
 
-# Waits up to $1 seconds for the check $2... to hold.
-within() {
-  local seconds=$1 deadline
-  shift
-  deadline=$(($(date +%s) + seconds))
-  until "$@"; do
-    (($(date +%s) < deadline)) || return 1
-    sleep 0.2
-  done
-}
-
 # The value $1 of the uninstall entry, as `reg query` prints it: "<type> <data>".
 entry_value() {
   "$wine" reg query "$uninstall_key" /v "$1" 2>/dev/null | tr -d '\r' |

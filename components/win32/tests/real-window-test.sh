@@ -43,17 +43,10 @@ differing_pixels() {
   convert "$work/$2.png" -crop "$plot" +repage "$work/$2-plot.png"
   compare -metric AE "$work/$1-plot.png" "$work/$2-plot.png" null: 2>&1 | cut -d' ' -f1 || true
 }
-# Takes screenshots named $1 until the check $2... holds; false after 5 s.
-shows() {
-  local name=$1
-  shift
-  for _ in $(seq 25); do
-    shot "$name"
-    "$@" && return 0
-    sleep 0.2
-  done
-  return 1
-}
+# Takes screenshots named $1 until the check $2... holds; false after 20 s, which a loaded
+# machine may need.
+shot_shows() { shot "$1" && "${@:2}"; }
+shows() { within 20 shot_shows "$@"; }
 has_series() { (( $(series_pixels start) > 500 )); }
 scrolled() { (( $(differing_pixels start later) > 100 )); }
 in_left_half() { (( $(rightmost_series_column "$1") < plot_width / 2 + 30 )); }
