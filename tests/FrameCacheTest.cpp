@@ -105,7 +105,7 @@ TEST_F(WindowTest, ATickRepaintsTheChartWidgetsPlotAloneAndAZoomTheWholeChart) {
   QImage metrics_image(1, 1, QImage::Format_ARGB32_Premultiplied);
   QPainter metrics_painter(&metrics_image);
   loopchart::qt::QtCanvas metrics(metrics_painter);
-  const RectF plot = loopchart::chart::LayoutChart(form->Chart1->Scene(), metrics,
+  const RectF plot = loopchart::chart::LayoutChart(form->Chart1->Scene().backdrop, metrics,
                                                    {static_cast<double>(chart->width()),
                                                     static_cast<double>(chart->height())})
                          .plot;
