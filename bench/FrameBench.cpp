@@ -108,12 +108,13 @@ FloorPicture FloorFor(const FrameCase& c) {
   loopchart::qt::QtCanvas metrics(metrics_painter);
   const loopchart::chart::ChartScene scene = g_form->Chart1->Scene();
   const auto geometry = loopchart::chart::LayoutChart(
-      scene, metrics, {static_cast<double>(c.width), static_cast<double>(c.height)});
+      scene.backdrop, metrics, {static_cast<double>(c.width), static_cast<double>(c.height)});
   FloorPicture floor;
   const RectF& plot = geometry.plot;
   floor.plot = loopchart::qt::QtCanvas::ToQRectF(plot);
-  const auto& series = scene.series.front();
-  floor.dot_diameter = series.pointer_diameter;
+  const auto& style = scene.backdrop.series.front();
+  const auto& series = scene.values.front();
+  floor.dot_diameter = style.pointer_diameter;
   const double reach = floor.dot_diameter / 2.0 + 1.0;
   const auto near_plot = [&](const QPointF& p) {
     return p.x() >= plot.left - reach && p.x() <= plot.right + reach;
@@ -131,8 +132,8 @@ FloorPicture FloorFor(const FrameCase& c) {
       floor.polyline.push_back(points[i + 1]);
     }
   }
-  floor.background = loopchart::qt::QtCanvas::ToQColor(scene.background);
-  floor.line = loopchart::qt::QtCanvas::ToQColor(series.colour);
+  floor.background = loopchart::qt::QtCanvas::ToQColor(scene.backdrop.background);
+  floor.line = loopchart::qt::QtCanvas::ToQColor(style.colour);
   return floor;
 }
 

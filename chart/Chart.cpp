@@ -8,8 +8,9 @@
 
 using loopchart::backend::PlatformColour;
 using loopchart::chart::AxisRange;
+using loopchart::chart::ChartBackdrop;
 using loopchart::chart::ChartScene;
-using loopchart::chart::SceneSeries;
+using loopchart::chart::SeriesStyle;
 
 // ---- TChartAxis ----
 
@@ -96,7 +97,7 @@ void TChart::SeriesChanged(const TChartSeries&) {
   // New values change only the plot, where the series are drawn clipped to it, as long as the
   // automatic axes' ranges and all else the backdrop shows stay as the last frame had them.
   FillScene(frame_scene_);
-  if (frames_.KeepsBackdrop(frame_scene_)) {
+  if (frames_.KeepsBackdrop(frame_scene_.backdrop)) {
     Invalidate(frames_.Geometry().plot);
   } else {
     Invalidate();
@@ -129,37 +130,38 @@ ChartScene TChart::Scene() const {
 }
 
 void TChart::FillScene(ChartScene& scene) const {
+  ChartBackdrop& backdrop = scene.backdrop;
   if (Title.Visible) {
-    scene.title_lines = Title.Text;
+    backdrop.title_lines = Title.Text;
   } else {
-    scene.title_lines.clear();
+    backdrop.title_lines.clear();
   }
-  scene.font = {"Tahoma", 11, false};
-  scene.background = PlatformColour(clWindow);
-  scene.plot_background = PlatformColour(clWindow);
-  scene.text = PlatformColour(clWindowText);
-  scene.axis = PlatformColour(clGray);
-  scene.grid = Rgb{224, 224, 224, 255};
-  scene.bottom = bottom_axis_.Range();
-  scene.left = left_axis_.Range();
-  scene.legend_visible = Legend.Visible;
-  scene.series.resize(series_.size());
+  backdrop.font = {"Tahoma", 11, false};
+  backdrop.background = PlatformColour(clWindow);
+  backdrop.plot_background = PlatformColour(clWindow);
+  backdrop.text = PlatformColour(clWindowText);
+  backdrop.axis = PlatformColour(clGray);
+  backdrop.grid = Rgb{224, 224, 224, 255};
+  backdrop.bottom = bottom_axis_.Range();
+  backdrop.left = left_axis_.Range();
+  backdrop.legend_visible = Legend.Visible;
+  backdrop.series.resize(series_.size());
+  scene.values.resize(series_.size());
   for (std::size_t i = 0; i < series_.size(); ++i) {
     const TChartSeries* series = series_[i];
-    SceneSeries& entry = scene.series[i];
-    entry.title = series->Title();
-    entry.colour = PlatformColour(series->Color());
-    entry.x = series->XValues().Values;
-    entry.y = series->YValues().Values;
+    SeriesStyle& style = backdrop.series[i];
+    style.title = series->Title();
+    style.colour = PlatformColour(series->Color());
     if (const auto* line = dynamic_cast<const TLineSeries*>(series)) {
-      entry.pointer_diameter = line->Pointer.MarkDiameter();
-      entry.pointer_visible = entry.pointer_diameter > 0.0;
-      entry.inflate_margins = line->Pointer.InflateMargins;
+      style.pointer_diameter = line->Pointer.MarkDiameter();
+      style.pointer_visible = style.pointer_diameter > 0.0;
+      style.inflate_margins = line->Pointer.InflateMargins;
     } else {
-      entry.pointer_visible = false;
-      entry.pointer_diameter = SceneSeries{}.pointer_diameter;
-      entry.inflate_margins = SceneSeries{}.inflate_margins;
+      style.pointer_visible = false;
+      style.pointer_diameter = SeriesStyle{}.pointer_diameter;
+      style.inflate_margins = SeriesStyle{}.inflate_margins;
     }
+    scene.values[i] = {series->XValues().Values, series->YValues().Values};
   }
 }
 

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 namespace loopchart::chart {
 namespace {
@@ -25,15 +26,15 @@ constexpr double kFarOutside = 1e6;
 
 double NonNegativeFinite(double value) { return std::isfinite(value) && value > 0.0 ? value : 0.0; }
 
-double PointerDiameter(const SceneSeries& series) {
+double PointerDiameter(const SeriesStyle& series) {
   return std::min(NonNegativeFinite(series.pointer_diameter), kMaxDiameter);
 }
 
 // How far inside the plot each range end is mapped: half the largest dot and a
 // pixel, for every series that asks for inflated margins.
-double PlotInset(const ChartScene& scene) {
+double PlotInset(const ChartBackdrop& backdrop) {
   double inset = 0.0;
-  for (const SceneSeries& series : scene.series) {
+  for (const SeriesStyle& series : backdrop.series) {
     if (series.inflate_margins) inset = std::max(inset, PointerDiameter(series) / 2.0 + 1.0);
   }
   return inset;
@@ -110,13 +111,13 @@ double HorizontalStep(AxisRange range, double length, double gap, Canvas& metric
   return step;
 }
 
-double LegendEntryWidth(const SceneSeries& series, Canvas& metrics) {
+double LegendEntryWidth(const SeriesStyle& series, Canvas& metrics) {
   return kSwatchLength + kSwatchGap + NonNegativeFinite(metrics.TextExtent(series.title).width);
 }
 
-double LegendWidth(const ChartScene& scene, Canvas& metrics) {
+double LegendWidth(const ChartBackdrop& backdrop, Canvas& metrics) {
   double width = 0.0;
-  for (const SceneSeries& series : scene.series) {
+  for (const SeriesStyle& series : backdrop.series) {
     if (width > 0.0) width += kLegendEntryGap;
     width += LegendEntryWidth(series, metrics);
   }
@@ -159,13 +160,13 @@ void PlaceBottomLabels(ChartGeometry& geometry, Canvas& metrics, double low, dou
 
 }  // namespace
 
-ChartGeometry LayoutChart(const ChartScene& scene, Canvas& metrics, SizeF size) {
+ChartGeometry LayoutChart(const ChartBackdrop& backdrop, Canvas& metrics, SizeF size) {
   ChartGeometry geometry;
   const double width = NonNegativeFinite(size.width);
   const double height = NonNegativeFinite(size.height);
   geometry.size = {width, height};
 
-  metrics.SetFont(scene.font);
+  metrics.SetFont(backdrop.font);
   const double line = std::clamp(NonNegativeFinite(metrics.TextExtent("0").height), 1.0, 1000.0);
   geometry.line_height = line;
   const double half_line = std::round(line / 2.0);
@@ -174,34 +175,34 @@ ChartGeometry LayoutChart(const ChartScene& scene, Canvas& metrics, SizeF size) 
   // The top band: title lines, centred, and the legend beside the first of them or below them all.
   double band_bottom = outer;
   double title_width = 0.0;
-  if (!scene.title_lines.empty()) {
+  if (!backdrop.title_lines.empty()) {
     geometry.title = {0.0, outer, width,
-                      outer + static_cast<double>(scene.title_lines.size()) * line};
+                      outer + static_cast<double>(backdrop.title_lines.size()) * line};
     band_bottom = geometry.title.bottom;
-    title_width = NonNegativeFinite(metrics.TextExtent(scene.title_lines.front()).width);
+    title_width = NonNegativeFinite(metrics.TextExtent(backdrop.title_lines.front()).width);
   }
-  if (scene.legend_visible && !scene.series.empty()) {
+  if (backdrop.legend_visible && !backdrop.series.empty()) {
     const double right = width - outer;
-    const double left = right - LegendWidth(scene, metrics);
+    const double left = right - LegendWidth(backdrop, metrics);
     const bool beside_title =
-        !scene.title_lines.empty() && left >= width / 2.0 + title_width / 2.0 + kTitleLegendGap;
+        !backdrop.title_lines.empty() && left >= width / 2.0 + title_width / 2.0 + kTitleLegendGap;
     const double top = beside_title ? outer : band_bottom;
     geometry.legend = {left, top, right, top + line};
     band_bottom = std::max(band_bottom, geometry.legend.bottom);
   }
 
   // Vertical extent first: it needs no label widths.
-  const double inset = PlotInset(scene);
+  const double inset = PlotInset(backdrop);
   const double wanted_top =
       band_bottom > outer ? band_bottom + half_line + kBandGap : outer + half_line;
   const double wanted_bottom = height - outer - line - BottomLabelGap(line);
   RectF plot;
   plot.top = std::clamp(std::round(wanted_top), 0.0, height);
   plot.bottom = std::clamp(std::round(wanted_bottom), plot.top, height);
-  geometry.left = VerticalMapping(scene.left, plot, inset);
+  geometry.left = VerticalMapping(backdrop.left, plot, inset);
   const double vertical_length = plot.Height() - 2.0 * std::min(inset, plot.Height() / 2.0);
-  geometry.left_step = NiceStep(scene.left, vertical_length, 2.0 * line);
-  if (plot.bottom > plot.top) geometry.left_ticks = TickValues(scene.left, geometry.left_step);
+  geometry.left_step = NiceStep(backdrop.left, vertical_length, 2.0 * line);
+  if (plot.bottom > plot.top) geometry.left_ticks = TickValues(backdrop.left, geometry.left_step);
   const double left_label_width = WidestLabel(metrics, geometry.left_ticks, geometry.left_step);
 
   // Horizontal extent: the left labels' column and the outer margin alone. The bottom
@@ -211,14 +212,14 @@ ChartGeometry LayoutChart(const ChartScene& scene, Canvas& metrics, SizeF size) 
       std::clamp(std::round(outer + left_label_width + kLabelGap + kTickLength), 0.0, width);
   plot.right = std::clamp(std::round(width - outer), plot.left, width);
   geometry.plot = plot;
-  geometry.bottom = HorizontalMapping(scene.bottom, plot, inset);
+  geometry.bottom = HorizontalMapping(backdrop.bottom, plot, inset);
   if (plot.right > plot.left) {
     const double length = plot.Width() - 2.0 * std::min(inset, plot.Width() / 2.0);
     geometry.bottom_step =
-        HorizontalStep(scene.bottom, length, line, metrics, geometry.bottom_ticks);
+        HorizontalStep(backdrop.bottom, length, line, metrics, geometry.bottom_ticks);
     PlaceBottomLabels(geometry, metrics, outer, width - outer);
   } else {
-    geometry.bottom_step = NiceStep(scene.bottom, 0.0, line);
+    geometry.bottom_step = NiceStep(backdrop.bottom, 0.0, line);
   }
 
   if (plot.IsEmpty()) {  // nothing goes inside an empty plot, nor along its edges
@@ -229,29 +230,31 @@ ChartGeometry LayoutChart(const ChartScene& scene, Canvas& metrics, SizeF size) 
   return geometry;
 }
 
-void DrawChartBackdrop(const ChartScene& scene, const ChartGeometry& geometry, Canvas& canvas) {
+void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geometry,
+                       Canvas& canvas) {
   const double width = geometry.size.width;
   const double height = geometry.size.height;
   if (!(width > 0.0) || !(height > 0.0)) return;
-  canvas.FillRect({0.0, 0.0, width, height}, scene.background);
-  canvas.SetFont(scene.font);
+  canvas.FillRect({0.0, 0.0, width, height}, backdrop.background);
+  canvas.SetFont(backdrop.font);
   const double line = geometry.line_height > 0.0 ? geometry.line_height : 1.0;
 
-  for (std::size_t i = 0; i < scene.title_lines.size(); ++i) {
+  for (std::size_t i = 0; i < backdrop.title_lines.size(); ++i) {
     canvas.DrawText({width / 2.0, geometry.title.top + static_cast<double>(i) * line},
-                    scene.title_lines[i], scene.text, HorizontalAlign::Center, VerticalAlign::Top);
+                    backdrop.title_lines[i], backdrop.text, HorizontalAlign::Center,
+                    VerticalAlign::Top);
   }
 
   const RectF& plot = geometry.plot;
   if (!plot.IsEmpty()) {
-    canvas.FillRect(plot, scene.plot_background);
+    canvas.FillRect(plot, backdrop.plot_background);
     for (const double tick : geometry.bottom_ticks) {
       const double x = Crisp(geometry.bottom.ToPixel(tick), plot.left, plot.right);
-      canvas.DrawLine({x, plot.top}, {x, plot.bottom}, scene.grid, 1.0);
+      canvas.DrawLine({x, plot.top}, {x, plot.bottom}, backdrop.grid, 1.0);
     }
     for (const double tick : geometry.left_ticks) {
       const double y = Crisp(geometry.left.ToPixel(tick), plot.top, plot.bottom);
-      canvas.DrawLine({plot.left, y}, {plot.right, y}, scene.grid, 1.0);
+      canvas.DrawLine({plot.left, y}, {plot.right, y}, backdrop.grid, 1.0);
     }
 
     // The frame, over the grid's ends: four 1-pixel lines along the plot's outermost pixels.
@@ -259,10 +262,10 @@ void DrawChartBackdrop(const ChartScene& scene, const ChartGeometry& geometry, C
     const double frame_right = plot.right - 0.5;
     const double frame_top = plot.top + 0.5;
     const double frame_bottom = plot.bottom - 0.5;
-    canvas.DrawLine({plot.left, frame_top}, {plot.right, frame_top}, scene.axis, 1.0);
-    canvas.DrawLine({plot.left, frame_bottom}, {plot.right, frame_bottom}, scene.axis, 1.0);
-    canvas.DrawLine({frame_left, plot.top}, {frame_left, plot.bottom}, scene.axis, 1.0);
-    canvas.DrawLine({frame_right, plot.top}, {frame_right, plot.bottom}, scene.axis, 1.0);
+    canvas.DrawLine({plot.left, frame_top}, {plot.right, frame_top}, backdrop.axis, 1.0);
+    canvas.DrawLine({plot.left, frame_bottom}, {plot.right, frame_bottom}, backdrop.axis, 1.0);
+    canvas.DrawLine({frame_left, plot.top}, {frame_left, plot.bottom}, backdrop.axis, 1.0);
+    canvas.DrawLine({frame_right, plot.top}, {frame_right, plot.bottom}, backdrop.axis, 1.0);
 
     const double label_top = plot.bottom + BottomLabelGap(line);
     for (std::size_t i = 0; i < geometry.bottom_ticks.size(); ++i) {
@@ -270,15 +273,15 @@ void DrawChartBackdrop(const ChartScene& scene, const ChartGeometry& geometry, C
       const double x = Crisp(geometry.bottom.ToPixel(tick), plot.left, plot.right);
       const double label_x =
           i < geometry.bottom_label_centres.size() ? geometry.bottom_label_centres[i] : x;
-      canvas.DrawLine({x, plot.bottom}, {x, plot.bottom + kTickLength}, scene.axis, 1.0);
-      canvas.DrawText({label_x, label_top}, FormatTickLabel(tick, geometry.bottom_step), scene.text,
-                      HorizontalAlign::Center, VerticalAlign::Top);
+      canvas.DrawLine({x, plot.bottom}, {x, plot.bottom + kTickLength}, backdrop.axis, 1.0);
+      canvas.DrawText({label_x, label_top}, FormatTickLabel(tick, geometry.bottom_step),
+                      backdrop.text, HorizontalAlign::Center, VerticalAlign::Top);
     }
     const double label_right = plot.left - kTickLength - kLabelGap;
     for (const double tick : geometry.left_ticks) {
       const double y = Crisp(geometry.left.ToPixel(tick), plot.top, plot.bottom);
-      canvas.DrawLine({plot.left - kTickLength, y}, {plot.left, y}, scene.axis, 1.0);
-      canvas.DrawText({label_right, y}, FormatTickLabel(tick, geometry.left_step), scene.text,
+      canvas.DrawLine({plot.left - kTickLength, y}, {plot.left, y}, backdrop.axis, 1.0);
+      canvas.DrawText({label_right, y}, FormatTickLabel(tick, geometry.left_step), backdrop.text,
                       HorizontalAlign::Right, VerticalAlign::Center);
     }
   }
@@ -287,14 +290,14 @@ void DrawChartBackdrop(const ChartScene& scene, const ChartGeometry& geometry, C
     const double middle = geometry.legend.top + line / 2.0;
     const double swatch_y = std::floor(middle) + 0.5;
     double x = geometry.legend.left;
-    for (const SceneSeries& series : scene.series) {
+    for (const SeriesStyle& series : backdrop.series) {
       canvas.DrawLine({x, swatch_y}, {x + kSwatchLength, swatch_y}, series.colour, 1.0);
       const double diameter = PointerDiameter(series);
       if (series.pointer_visible && diameter > 0.0) {
         const PointF dot{x + kSwatchLength / 2.0, swatch_y};
         canvas.FillDots({&dot, 1}, diameter, series.colour);
       }
-      canvas.DrawText({x + kSwatchLength + kSwatchGap, middle}, series.title, scene.text,
+      canvas.DrawText({x + kSwatchLength + kSwatchGap, middle}, series.title, backdrop.text,
                       HorizontalAlign::Left, VerticalAlign::Center);
       x += LegendEntryWidth(series, canvas) + kLegendEntryGap;
     }
@@ -324,77 +327,32 @@ std::size_t BackdropParts(const ChartGeometry& geometry, std::span<RectF, 5> par
 
 namespace {
 
-template <class T>
-void AppendValue(std::string& key, const T& value) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  const auto* bytes = reinterpret_cast<const char*>(&value);
-  key.append(bytes, sizeof value);
-}
-
-void AppendText(std::string& key, std::string_view text) {
-  AppendValue(key, text.size());
-  key.append(text);
-}
-
-void AppendColour(std::string& key, Rgb colour) {
-  for (const std::uint8_t channel : {colour.red, colour.green, colour.blue, colour.alpha}) {
-    key.push_back(static_cast<char>(channel));
-  }
+// Numbers the layouts of all ChartFrames, for their layers' keys; never 0, the number of none.
+std::uint64_t NewLayerNumber() {
+  static std::atomic<std::uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 }  // namespace
 
-void AppendBackdropKey(const ChartScene& scene, SizeF size, std::string& key) {
-  AppendValue(key, size.width);
-  AppendValue(key, size.height);
-  AppendValue(key, scene.title_lines.size());
-  for (const std::string& line : scene.title_lines) AppendText(key, line);
-  AppendText(key, scene.font.name);
-  AppendValue(key, scene.font.pixel_size);
-  AppendValue(key, scene.font.bold);
-  for (const Rgb colour :
-       {scene.background, scene.plot_background, scene.text, scene.axis, scene.grid}) {
-    AppendColour(key, colour);
-  }
-  for (const double limit :
-       {scene.bottom.minimum, scene.bottom.maximum, scene.left.minimum, scene.left.maximum}) {
-    AppendValue(key, limit);
-  }
-  AppendValue(key, scene.legend_visible);
-  AppendValue(key, scene.series.size());
-  for (const SceneSeries& series : scene.series) {
-    AppendText(key, series.title);
-    AppendColour(key, series.colour);
-    AppendValue(key, series.pointer_visible);
-    AppendValue(key, series.pointer_diameter);
-    AppendValue(key, series.inflate_margins);
-  }
-}
-
 void ChartFrames::Draw(const ChartScene& scene, Canvas& canvas, SizeF size) {
-  next_key_.clear();
-  AppendBackdropKey(scene, size, next_key_);
-  const std::size_t scene_key_length = next_key_.size();
-  AppendValue(next_key_, canvas.MeasureKey());
-  if (!laid_out_ || next_key_ != key_) {
-    geometry_ = LayoutChart(scene, canvas, size);
-    key_ = next_key_;
-    scene_key_length_ = scene_key_length;
+  const std::uint64_t measure_key = canvas.MeasureKey();
+  if (!laid_out_ || size != size_ || measure_key != measure_key_ || scene.backdrop != backdrop_) {
+    geometry_ = LayoutChart(scene.backdrop, canvas, size);
+    backdrop_ = scene.backdrop;
     size_ = size;
+    measure_key_ = measure_key;
+    layer_ = NewLayerNumber();
     laid_out_ = true;
   }
   std::array<RectF, 5> parts;
   const std::size_t count = BackdropParts(geometry_, parts);
-  canvas.DrawLayer(key_, std::span<const RectF>(parts.data(), count),
-                   [&](Canvas& layer) { DrawChartBackdrop(scene, geometry_, layer); });
+  std::array<char, sizeof layer_> key;
+  std::memcpy(key.data(), &layer_, sizeof layer_);
+  canvas.DrawLayer(std::string_view(key.data(), key.size()),
+                   std::span<const RectF>(parts.data(), count),
+                   [&](Canvas& layer) { DrawChartBackdrop(backdrop_, geometry_, layer); });
   DrawChartSeries(scene, geometry_, canvas);
-}
-
-bool ChartFrames::KeepsBackdrop(const ChartScene& scene) const {
-  if (!laid_out_) return false;
-  probe_key_.clear();
-  AppendBackdropKey(scene, size_, probe_key_);
-  return std::string_view(key_).substr(0, scene_key_length_) == probe_key_;
 }
 
 void DrawChartSeries(const ChartScene& scene, const ChartGeometry& geometry, Canvas& canvas) {
@@ -404,8 +362,11 @@ void DrawChartSeries(const ChartScene& scene, const ChartGeometry& geometry, Can
   thread_local std::vector<PointF> points;
 
   canvas.SetClip(plot);
-  for (const SceneSeries& series : scene.series) {
-    const std::size_t count = std::min(series.x.size(), series.y.size());
+  const std::size_t drawn = std::min(scene.backdrop.series.size(), scene.values.size());
+  for (std::size_t index = 0; index < drawn; ++index) {
+    const SeriesStyle& series = scene.backdrop.series[index];
+    const SeriesValues& values = scene.values[index];
+    const std::size_t count = std::min(values.x.size(), values.y.size());
     const double diameter = series.pointer_visible ? PointerDiameter(series) : 0.0;
     // A point farther than this beyond the plot's side paints nothing inside it, dot included.
     const double reach = diameter / 2.0 + 1.0;
@@ -423,8 +384,8 @@ void DrawChartSeries(const ChartScene& scene, const ChartGeometry& geometry, Can
     points.resize(count);
     std::size_t mapped = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      const double x = series.x[i];
-      const double y = series.y[i];
+      const double x = values.x[i];
+      const double y = values.y[i];
       if (!std::isfinite(x) || !std::isfinite(y)) continue;
       points[mapped++] = {std::clamp(bottom.ToPixel(x), x_low, x_high),
                           std::clamp(left.ToPixel(y), y_low, y_high)};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,19 +11,23 @@
 
 namespace loopchart::chart {
 
-// One series as the chart draws it: values in point order, resolved colour.
-struct SceneSeries {
+// How one series looks, apart from its values: its colour and dots, the legend's entry for it
+// and the room the layout keeps at the plot's edges for its dots.
+struct SeriesStyle {
   std::string title;
   Rgb colour;
-  std::span<const double> x;
-  std::span<const double> y;
   bool pointer_visible = true;
   double pointer_diameter = 3.0;  // a small dot on every point
   bool inflate_margins = true;    // keep dots at the plot's edges whole
+  friend bool operator==(const SeriesStyle&, const SeriesStyle&) = default;
 };
 
-// Everything a frame needs, with automatic ranges already resolved.
-struct ChartScene {
+// What a frame's layout and backdrop are made from, with automatic ranges already resolved:
+// everything of a frame but the series' values. LayoutChart and DrawChartBackdrop are given
+// this and nothing else of the frame, so two backdrops that compare equal lay out and draw
+// alike at one size on canvases that measure text alike. A field either of them needs can
+// only be added here, and then the comparison covers it.
+struct ChartBackdrop {
   std::vector<std::string> title_lines;
   FontSpec font;
   Rgb background;  // the chart's own area
@@ -30,13 +35,27 @@ struct ChartScene {
   Rgb text;
   Rgb axis;
   Rgb grid;
-  AxisRange bottom;  // the X range shown
-  AxisRange left;    // the Y range shown
-  std::vector<SceneSeries> series;
+  AxisRange bottom;                 // the X range shown
+  AxisRange left;                   // the Y range shown
+  std::vector<SeriesStyle> series;  // in drawing and legend order
   bool legend_visible = true;
+  friend bool operator==(const ChartBackdrop&, const ChartBackdrop&) = default;
 };
 
-// Where the frame's parts fall for a given size; derived from the scene and the
+// One series' values in point order; the points are the pairs both lists have.
+struct SeriesValues {
+  std::span<const double> x;
+  std::span<const double> y;
+};
+
+// Everything a frame needs: the backdrop, and the values of each of its series
+// (values[i] are backdrop.series[i]'s; a series with no entry here has no points).
+struct ChartScene {
+  ChartBackdrop backdrop;
+  std::vector<SeriesValues> values;
+};
+
+// Where the frame's parts fall for a given size; derived from the backdrop and the
 // canvas's text metrics alone. The plot's frame depends on the size, the font, the
 // title, the legend and the left axis's labels, never on the bottom axis's range.
 struct ChartGeometry {
@@ -58,17 +77,18 @@ struct ChartGeometry {
 };
 
 // Lays a frame out. Never fails: any size, down to 0 x 0, gives a usable geometry.
-ChartGeometry LayoutChart(const ChartScene& scene, Canvas& metrics, SizeF size);
+ChartGeometry LayoutChart(const ChartBackdrop& backdrop, Canvas& metrics, SizeF size);
 
 // Everything but the series: background, title, frame, grid, ticks, labels, legend.
-void DrawChartBackdrop(const ChartScene& scene, const ChartGeometry& geometry, Canvas& canvas);
+void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geometry,
+                       Canvas& canvas);
 
 // The series alone, clipped to the plot: an antialiased line with a dot on every point.
 void DrawChartSeries(const ChartScene& scene, const ChartGeometry& geometry, Canvas& canvas);
 
 inline void DrawChart(const ChartScene& scene, Canvas& canvas, SizeF size) {
-  const ChartGeometry geometry = LayoutChart(scene, canvas, size);
-  DrawChartBackdrop(scene, geometry, canvas);
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, size);
+  DrawChartBackdrop(scene.backdrop, geometry, canvas);
   DrawChartSeries(scene, geometry, canvas);
 }
 
@@ -81,34 +101,31 @@ inline void DrawChart(const ChartScene& scene, Canvas& canvas, SizeF size) {
 // the backdrop's pixels may keep each part's alike rows once. Returns their count.
 std::size_t BackdropParts(const ChartGeometry& geometry, std::span<RectF, 5> parts);
 
-// Appends to `key` the frame's size and everything of `scene` that the layout and
-// the backdrop read: all but the series' values. Scenes whose keys are equal lay
-// out and draw their backdrops alike at that size. A field added to ChartScene
-// or SceneSeries that the layout or the backdrop reads goes into the key too.
-void AppendBackdropKey(const ChartScene& scene, SizeF size, std::string& key);
-
 // Draws frames one after another, each showing what DrawChart shows, while doing
-// again only what changed. The layout and the backdrop are kept for as long as
-// the backdrop key and the canvas's MeasureKey() stay the same: the backdrop as
-// a layer (Canvas::DrawLayer, in BackdropParts) that the canvas may keep; only
-// the series are drawn every frame. Once the layout is kept a frame allocates
+// again only what changed. The layout and the backdrop are kept for as long as the
+// frame's size, its ChartBackdrop and the canvas's MeasureKey() stay the same: the
+// backdrop as a layer (Canvas::DrawLayer, in BackdropParts) that the canvas may keep;
+// only the series are drawn every frame. Once the layout is kept a frame allocates
 // nothing.
 class ChartFrames {
  public:
   void Draw(const ChartScene& scene, Canvas& canvas, SizeF size);
   // The layout of the last frame drawn.
   const ChartGeometry& Geometry() const { return geometry_; }
-  // Whether a frame of `scene` at the last frame's size, on the same canvas, would keep the
+  // Whether a frame with `backdrop` at the last frame's size, on the same canvas, would keep the
   // last frame's layout and backdrop: then it differs from the last frame only inside the
   // plot, where the series are drawn. False before the first frame.
-  bool KeepsBackdrop(const ChartScene& scene) const;
+  bool KeepsBackdrop(const ChartBackdrop& backdrop) const {
+    return laid_out_ && backdrop == backdrop_;
+  }
 
  private:
-  std::string key_;                   // the backdrop key geometry_ was laid out for
-  std::size_t scene_key_length_ = 0;  // how much of key_ the scene and size make
-  SizeF size_;                        // the last frame's
-  std::string next_key_;              // this frame's, kept for its capacity
-  mutable std::string probe_key_;     // KeepsBackdrop's, kept for its capacity
+  ChartBackdrop backdrop_;  // what geometry_ and the layer were made from
+  SizeF size_;
+  std::uint64_t measure_key_ = 0;
+  // The layer's key for the canvas: a number that no other layout of any ChartFrames of the
+  // process has had, so equal keys are one layout's backdrop.
+  std::uint64_t layer_ = 0;
   ChartGeometry geometry_;
   bool laid_out_ = false;
 };

@@ -20,7 +20,7 @@ wayland=(weston qt6-wayland)
 windows=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix googletest wine64 wine32:i386
          fonts-wine python3-pefile nsis)
 test=("${display[@]}" "${accessibility[@]}" "${wayland[@]}" libgtest-dev dbus-x11
-      desktop-file-utils appstream dpkg-dev file librsvg2-bin clang libclang-rt-14-dev valgrind
+      desktop-file-utils appstream dpkg-dev file lintian librsvg2-bin clang libclang-rt-14-dev valgrind
       clang-format "${windows[@]}")
 
 packages=("${build[@]}")

@@ -7,7 +7,10 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRect>
+#include <QScreen>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chart/ChartRender.h"
@@ -68,20 +71,6 @@ TEST_F(WindowTest, EveryKeptFrameIsTheFrameDrawnAfreshAtEachPixelRatio) {
   }
 }
 
-TEST_F(WindowTest, TheChartWidgetShowsTheFreshFrameTickAfterTick) {
-  form->Timer1->SetEnabled(false);
-  QWidget* chart = Widget(*form->Chart1);
-  for (int tick = 0; tick < 3; ++tick) {
-    SCOPED_TRACE(tick);
-    Tick();
-    const QImage shown =
-        chart->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const QImage fresh = Fresh(*form->Chart1, chart->size(), chart->devicePixelRatio());
-    ASSERT_EQ(shown.size(), fresh.size());
-    EXPECT_TRUE(shown == fresh);
-  }
-}
-
 // The rectangles the widget's paint events ask to have painted.
 class PaintedRects : public QObject {
  public:
@@ -95,6 +84,75 @@ class PaintedRects : public QObject {
   }
 };
 
+// Where the chart's plot lies at `size`.
+QRect PlotRect(const TChart& chart, QSize size) {
+  QImage metrics_image(1, 1, QImage::Format_ARGB32_Premultiplied);
+  QPainter metrics_painter(&metrics_image);
+  loopchart::qt::QtCanvas metrics(metrics_painter);
+  const RectF plot = loopchart::chart::LayoutChart(
+                         chart.Scene().backdrop, metrics,
+                         {static_cast<double>(size.width()), static_cast<double>(size.height())})
+                         .plot;
+  return loopchart::qt::QtCanvas::ToQRectF(plot).toAlignedRect();
+}
+
+// The chart as the screen shows it: the window's pixels read back from the display (from the X
+// server on X11), where a repaint of the plot alone leaves the rest as earlier frames drew it.
+QImage OnScreen(QWidget& chart) {
+  QWidget& window = *chart.window();
+  const QPoint at = chart.mapTo(&window, QPoint(0, 0));
+  const QPixmap shot =
+      window.screen()->grabWindow(window.winId(), at.x(), at.y(), chart.width(), chart.height());
+  return shot.toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+  }
+  return differing;
+}
+
+// What a window shows after repaints of the plot alone (a tick) is what a repaint of the
+// whole chart shows, drawn afresh: across ticks, after a zoom and after a resize. Under Xvfb the
+// screen is the X server's; on the offscreen platform it is the window's backing store.
+TEST_F(WindowTest, TheScreenShowsTheFreshFrameAfterEveryRepaintOfThePlotAlone) {
+  form->Timer1->SetEnabled(false);
+  QWidget* chart = Widget(*form->Chart1);
+  Settle();
+  const PaintedRects painted(*chart);
+  const auto repainted = [&](const auto& change) {
+    const std::size_t before = painted.rects.size();
+    change();
+    return WaitUntil([&] { return painted.rects.size() > before; });
+  };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"AsOpened", nullptr},
+      {"ZoomTo200", [&] { RunHandlersSafely([&] { form->TrackBar1->PeerNotified(200); }); }},
+      {"Larger", [&] { Widget(*form)->resize(1000, 640); }},
+      {"ZoomTo37", [&] { RunHandlersSafely([&] { form->TrackBar1->PeerNotified(37); }); }},
+      {"Smaller", [&] { Widget(*form)->resize(700, 450); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    if (change) {
+      ASSERT_TRUE(repainted(change));
+    }
+    for (int tick = 1; tick <= 3; ++tick) {
+      SCOPED_TRACE("tick " + std::to_string(tick));
+      ASSERT_TRUE(repainted([&] { Tick(); }));
+      ASSERT_EQ(painted.rects.back(), PlotRect(*form->Chart1, chart->size()))
+          << "a tick repaints the plot alone";
+      const QImage shown = OnScreen(*chart);
+      const QImage fresh = Fresh(*form->Chart1, chart->size(), chart->devicePixelRatio())
+                               .convertToFormat(QImage::Format_RGB32);
+      ASSERT_EQ(shown.size(), fresh.size());
+      EXPECT_EQ(DifferingPixels(shown, fresh), 0);
+    }
+  }
+}
+
 TEST_F(WindowTest, ATickRepaintsTheChartWidgetsPlotAloneAndAZoomTheWholeChart) {
   form->Timer1->SetEnabled(false);
   QWidget* chart = Widget(*form->Chart1);
@@ -102,15 +160,7 @@ TEST_F(WindowTest, ATickRepaintsTheChartWidgetsPlotAloneAndAZoomTheWholeChart) {
   const PaintedRects painted(*chart);
   Tick();
   Settle();
-  QImage metrics_image(1, 1, QImage::Format_ARGB32_Premultiplied);
-  QPainter metrics_painter(&metrics_image);
-  loopchart::qt::QtCanvas metrics(metrics_painter);
-  const RectF plot = loopchart::chart::LayoutChart(form->Chart1->Scene(), metrics,
-                                                   {static_cast<double>(chart->width()),
-                                                    static_cast<double>(chart->height())})
-                         .plot;
-  const QRect plot_rect = loopchart::qt::QtCanvas::ToQRectF(plot).toAlignedRect();
-  ASSERT_EQ(painted.rects, std::vector<QRect>{plot_rect});
+  ASSERT_EQ(painted.rects, std::vector<QRect>{PlotRect(*form->Chart1, chart->size())});
 
   RunHandlersSafely([&] { form->TrackBar1->PeerNotified(150); });
   Settle();

@@ -1,17 +1,22 @@
-// A day of the program in a minute: 172,800 ticks (24 hours at one every 500 ms),
-// each one drawn in full, with the zoom moved every few hundred ticks. The window must
-// come out of it as it went in: no memory growth, the series back at its start every
-// 250 ticks, and the bottom axis exactly where the last slider position puts it.
+// A day of the program in a minute: 172,800 ticks (24 hours at one every 500 ms), each one
+// delivered as the clock delivers it and painted by the window's own repaint, with the zoom
+// moved every few hundred ticks. The window must come out of it as it went in: one paint for
+// each tick and each zoom step, the chart's kept backdrop drawn again only for a zoom step, no
+// memory growth, the series back at its start every 250 ticks, and the bottom axis exactly
+// where the last slider position puts it.
 #include <unistd.h>
 
-#include <QImage>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QTimerEvent>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
-#include "chart/qt/ChartImage.h"
+#include "components/qt/QtCanvas.h"
 #include "signal/ZoomStep.h"
 #include "tests/WindowFixture.h"
 
@@ -32,30 +37,95 @@ long ResidentBytes() {
   return resident * sysconf(_SC_PAGESIZE);
 }
 
-TEST_F(WindowTest, ADayOfTicksLeavesNoTraceButTheZoom) {
-  form->Timer1->SetEnabled(false);  // the ticks come from the test
+// Timer1's clock, found by its first tick: the one QTimer of the window at 500 ms.
+class ClockFinder : public QObject {
+ public:
+  ClockFinder() { qApp->installEventFilter(this); }
+  ~ClockFinder() override { qApp->removeEventFilter(this); }
+  QTimer* clock = nullptr;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Timer || clock != nullptr) return false;
+    auto* timer = qobject_cast<QTimer*>(watched);
+    if (timer != nullptr && timer->interval() == 500) clock = timer;
+    return false;
+  }
+};
+
+class SoakTest : public WindowTest {
+ protected:
+  // One tick as the event loop delivers it: the clock's timer event, through the clock's
+  // timeout to the form's handler.
+  void ClockTick() {
+    QTimerEvent event(clock->timerId());
+    QCoreApplication::sendEvent(clock, &event);
+  }
+  // Lets the window repaint what was asked: the update request the platform would deliver,
+  // sent now rather than on its next frame.
+  void Repaint() {
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(Widget(*form), &request);
+  }
+
+  QTimer* clock = nullptr;
+};
+
+TEST_F(SoakTest, ADayOfTicksPaintsEachOnceKeepsTheBackdropAndLeavesNoTraceButTheZoom) {
+  {
+    ClockFinder finder;
+    ASSERT_TRUE(WaitUntil([&] { return finder.clock != nullptr; })) << "the clock never ticked";
+    clock = finder.clock;
+  }
+  // The clock stays active, so that its timer events are delivered as they come, but it would
+  // next fire by itself a day from now: every tick comes from the test.
+  form->Timer1->SetInterval(24 * 60 * 60 * 1000);
+  ASSERT_TRUE(clock->isActive());
   Settle();
+  Repaint();
+  const TChartAxis& axis = form->Chart1->BottomAxis();
+  const PaintCounter painted(Widget(*form->Chart1));
+  const loopchart::qt::QtPaintCache* cache = loopchart::qt::PaintCacheOf(*form->Chart1);
+  ASSERT_NE(cache, nullptr);
+
+  // The backdrop the first ticks find is kept by the second frame that asks for it.
+  ClockTick();
+  Repaint();
+  ClockTick();
+  Repaint();
   const std::vector<double> start = form->Series1->YValues().Values;
   ASSERT_EQ(start.size(), static_cast<std::size_t>(kSamples));
-  const QSize size(form->Chart1->Width(), form->Chart1->Height());
-  const TChartAxis& axis = form->Chart1->BottomAxis();
+  const long layers_at_start = cache->LayersKept();
+  const long frames_at_start = form->Chart1->FramesPainted();
+  int paints = painted.paints;
+  const int painted_at_start = paints;
+  int zoom_steps = 0;
 
   std::uint32_t random = 20240501u;
   std::int32_t position = 100;
   long resident_at_start = 0;
   const auto began = std::chrono::steady_clock::now();
   for (int tick = 1; tick <= kTicksPerDay; ++tick) {
-    Tick();
-    {
-      const QImage frame = loopchart::qt::RenderChartImage(*form->Chart1, size);
-      ASSERT_EQ(frame.size(), size);
-    }
-    if (tick % kZoomEvery == 0) {
+    ClockTick();
+    Repaint();
+    ASSERT_EQ(painted.paints, ++paints) << "tick " << tick << " is painted once";
+    // Not on the last tick: the backdrop of each zoom step is kept by the next tick's frame.
+    if (tick % kZoomEvery == 0 && tick < kTicksPerDay) {
       random = random * 1664525u + 1013904223u;
       position = static_cast<std::int32_t>(1 + (random >> 8) % 200);
+      const double maximum = axis.Maximum();
       RunHandlersSafely([&] { form->TrackBar1->PeerNotified(position); });
+      Repaint();
+      if (axis.Maximum() != maximum) {
+        ++zoom_steps;
+        ++paints;
+      }
+      ASSERT_EQ(painted.paints, paints) << "the zoom to " << position << " is painted once";
     }
-    if (tick % kSettleEvery == 0) Settle();  // the window's own repaint, and anything posted
+    if (tick % kSettleEvery == 0) {
+      Settle();  // anything else posted
+      ASSERT_EQ(painted.paints, paints) << "tick " << tick << ": no paint but the asked ones";
+    }
     if (tick % kSamples == 0) {
       ASSERT_EQ(form->Series1->YValues().Values, start) << "tick " << tick;
       for (int i = 0; i < kSamples; ++i) ASSERT_EQ(form->Series1->XValue(i), i) << "tick " << tick;
@@ -72,11 +142,16 @@ TEST_F(WindowTest, ADayOfTicksLeavesNoTraceButTheZoom) {
   const long resident_at_end = ResidentBytes();
   const long growth = resident_at_end - resident_at_start;
   std::printf(
-      "soak: %d ticks in %.1f s; resident %ld KiB at tick %d, %ld KiB at the end (%+ld KiB)\n",
-      kTicksPerDay, seconds, resident_at_start / 1024, kMeasureFromTick, resident_at_end / 1024,
-      growth / 1024);
+      "soak: %d ticks and %d zoom steps in %.1f s; resident %ld KiB at tick %d, %ld KiB at the "
+      "end (%+ld KiB)\n",
+      kTicksPerDay, zoom_steps, seconds, resident_at_start / 1024, kMeasureFromTick,
+      resident_at_end / 1024, growth / 1024);
+  EXPECT_GT(zoom_steps, 400) << "the zoom was moved all day";
+  EXPECT_EQ(cache->LayersKept() - layers_at_start, zoom_steps)
+      << "the backdrop is drawn again for a zoom step and never for a tick";
+  EXPECT_EQ(form->Chart1->FramesPainted() - frames_at_start, paints - painted_at_start)
+      << "every paint draws one frame";
   EXPECT_LT(growth, kMaxGrowthBytes);
-  EXPECT_GE(form->Chart1->FramesPainted(), kTicksPerDay) << "every tick drawn";
   EXPECT_EQ(Application->ReportsShown(), 0) << "no tick or zoom step may fail";
 }
 

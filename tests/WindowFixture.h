@@ -90,7 +90,7 @@ class WindowTest : public testing::Test {
     QImage scratch(1, 1, QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&scratch);
     loopchart::qt::QtCanvas metrics(painter);
-    return loopchart::chart::LayoutChart(form->Chart1->Scene(), metrics, {737.0, 393.0});
+    return loopchart::chart::LayoutChart(form->Chart1->Scene().backdrop, metrics, {737.0, 393.0});
   }
 
   std::unique_ptr<TForm1> form;

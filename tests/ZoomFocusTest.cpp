@@ -4,7 +4,11 @@
 #include <QSlider>
 #include <QStyle>
 #include <bit>
+#include <string>
+#include <vector>
 
+#include "components/Form.h"
+#include "components/TrackBar.h"
 #include "signal/ZoomStep.h"
 #include "tests/SliderThumb.h"
 #include "tests/WindowFixture.h"
@@ -301,6 +305,47 @@ TEST_F(FocusTest, TabAndShiftTabFromTheSliderComeBackToTheSlider) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
   Settle();
   ExpectZoomedTo(110);
+}
+
+// A form of the component layer with three tab stops, made in another order than their tab
+// order: Tab visits them in the tab order and comes round to the first, Shift+Tab goes the
+// other way. (The program's form has two stops, where both directions lead to the same one.)
+TEST(TabOrder, TabGoesForwardAndShiftTabBackwardThroughThreeStopsAndComesRound) {
+  TForm form(nullptr);
+  form.SetCaption("Three stops");
+  form.SetClientSize(300, 200);
+  std::vector<TTrackBar*> made;
+  for (const int tab_order : {2, 0, 1}) {
+    auto* stop = new TTrackBar(&form);
+    stop->SetParent(&form);
+    stop->SetBounds(10, 10 + 60 * static_cast<int>(made.size()), 280, 45);
+    stop->SetTabOrder(tab_order);
+    made.push_back(stop);
+  }
+  form.Show();
+  QWidget* window = loopchart::qt::WidgetOf(form);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  const std::vector<QWidget*> chain = {loopchart::qt::WidgetOf(*made[1]),
+                                       loopchart::qt::WidgetOf(*made[2]),
+                                       loopchart::qt::WidgetOf(*made[0])};
+  made[1]->SetFocus();
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == chain[0]; }));
+
+  struct Press {
+    Qt::KeyboardModifier modifier;
+    std::size_t lands_on;  // in `chain`
+  };
+  const Press presses[] = {{Qt::NoModifier, 1},    {Qt::NoModifier, 2},    {Qt::NoModifier, 0},
+                           {Qt::ShiftModifier, 2}, {Qt::ShiftModifier, 1}, {Qt::ShiftModifier, 0},
+                           {Qt::ShiftModifier, 2}, {Qt::NoModifier, 0}};
+  for (std::size_t i = 0; i < std::size(presses); ++i) {
+    SCOPED_TRACE("press " + std::to_string(i + 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, presses[i].modifier);
+    EXPECT_TRUE(WaitUntil([&] {
+      return QApplication::focusWidget() == chain[presses[i].lands_on];
+    })) << (presses[i].modifier == Qt::ShiftModifier ? "Shift+Tab" : "Tab");
+  }
+  form.Close();
 }
 
 TEST_F(FocusTest, KeysQueuedRightBehindATabReachTheSliderInTheirOrder) {

@@ -75,27 +75,28 @@ const Signal& StoredSignal() {
   return signal;
 }
 
-SceneSeries MakeSeries(const Signal& signal = StoredSignal()) {
-  SceneSeries series;
-  series.title = "Series1";
-  series.colour = kRed;
-  series.x = signal.x;
-  series.y = signal.y;
-  return series;
+SeriesStyle MakeStyle() {
+  SeriesStyle style;
+  style.title = "Series1";
+  style.colour = kRed;
+  return style;
 }
+
+SeriesValues ValuesOf(const Signal& signal = StoredSignal()) { return {signal.x, signal.y}; }
 
 ChartScene MakeScene(AxisRange bottom = kStoredX, AxisRange left = kStoredY) {
   ChartScene scene;
-  scene.title_lines = {"TChart"};
-  scene.font = FontSpec{"Tahoma", 11, false};
-  scene.background = kBackground;
-  scene.plot_background = kPlotBackground;
-  scene.text = kText;
-  scene.axis = kAxis;
-  scene.grid = kGrid;
-  scene.bottom = bottom;
-  scene.left = left;
-  scene.series = {MakeSeries()};
+  scene.backdrop.title_lines = {"TChart"};
+  scene.backdrop.font = FontSpec{"Tahoma", 11, false};
+  scene.backdrop.background = kBackground;
+  scene.backdrop.plot_background = kPlotBackground;
+  scene.backdrop.text = kText;
+  scene.backdrop.axis = kAxis;
+  scene.backdrop.grid = kGrid;
+  scene.backdrop.bottom = bottom;
+  scene.backdrop.left = left;
+  scene.backdrop.series = {MakeStyle()};
+  scene.values = {ValuesOf()};
   return scene;
 }
 
@@ -141,7 +142,7 @@ bool LeftOfPlot(const Call& call, const RectF& plot) {
 TEST(LayoutChart, FitsTheProgramsWindowWithTitleAboveAndReadableSteps) {
   const ChartScene scene = MakeScene();
   RecordingCanvas canvas;
-  const ChartGeometry geometry = LayoutChart(scene, canvas, {737.0, 393.0});
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   const RectF& plot = geometry.plot;
 
   EXPECT_EQ(geometry.size, (SizeF{737.0, 393.0}));
@@ -176,8 +177,8 @@ TEST(LayoutChart, FitsTheProgramsWindowWithTitleAboveAndReadableSteps) {
 TEST(LayoutChart, WithTheFixedMetricsLabelsTheProgramsAxesAsExpected) {
   const ChartScene scene = MakeScene();
   RecordingCanvas canvas;
-  const ChartGeometry geometry = LayoutChart(scene, canvas, {737.0, 393.0});
-  DrawChartBackdrop(scene, geometry, canvas);
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
+  DrawChartBackdrop(scene.backdrop, geometry, canvas);
   const auto texts = canvas.Of(Kind::DrawText);
   EXPECT_EQ(TextsIn(texts, BelowPlot, geometry.plot),
             (std::vector<std::string>{"0", "20", "40", "60", "80", "100", "120", "140", "160",
@@ -203,8 +204,8 @@ TEST_P(BackdropTexts, NeverOverlapAndStayOutOfThePlot) {
   ChartScene scene = MakeScene(c.bottom, c.left);
   if (c.change != nullptr) c.change(scene);
   RecordingCanvas canvas;
-  const ChartGeometry geometry = LayoutChart(scene, canvas, c.size);
-  DrawChartBackdrop(scene, geometry, canvas);
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, c.size);
+  DrawChartBackdrop(scene.backdrop, geometry, canvas);
   const RectF& plot = geometry.plot;
   ASSERT_FALSE(plot.IsEmpty());
 
@@ -245,17 +246,17 @@ INSTANTIATE_TEST_SUITE_P(
                         {100.0, 200.0},
                         {100.0, 200.0},
                         [](ChartScene& s) {
-                          s.font.pixel_size = 24;
-                          s.series[0].inflate_margins = false;
+                          s.backdrop.font.pixel_size = 24;
+                          s.backdrop.series[0].inflate_margins = false;
                         }},
         LabelLayoutCase{"TitleAsWideAsTheWindow",
                         {737.0, 393.0},
                         kStoredX,
                         {0.0, 2000.0},
                         [](ChartScene& s) {
-                          s.title_lines = {std::string(120, 'W')};
-                          s.legend_visible = false;
-                          s.series[0].inflate_margins = false;
+                          s.backdrop.title_lines = {std::string(120, 'W')};
+                          s.backdrop.legend_visible = false;
+                          s.backdrop.series[0].inflate_margins = false;
                         }}),
     testing::PrintToStringParamName());
 
@@ -264,9 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(DrawChartBackdrop, FillsFramesAndMarksEveryTickCrisply) {
   const ChartScene scene = MakeScene();
   RecordingCanvas canvas;
-  const ChartGeometry geometry = LayoutChart(scene, canvas, {737.0, 393.0});
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   canvas.calls.clear();
-  DrawChartBackdrop(scene, geometry, canvas);
+  DrawChartBackdrop(scene.backdrop, geometry, canvas);
   const RectF& plot = geometry.plot;
 
   ASSERT_FALSE(canvas.calls.empty());
@@ -336,8 +337,8 @@ TEST(DrawChartBackdrop, FillsFramesAndMarksEveryTickCrisply) {
 TEST(DrawChartBackdrop, LeavesTheSeriesLineToTheSeriesDrawing) {
   const ChartScene scene = MakeScene();
   RecordingCanvas canvas;
-  const ChartGeometry geometry = LayoutChart(scene, canvas, {737.0, 393.0});
-  DrawChartBackdrop(scene, geometry, canvas);
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
+  DrawChartBackdrop(scene.backdrop, geometry, canvas);
   EXPECT_TRUE(canvas.Of(Kind::DrawPolyline).empty());
   EXPECT_TRUE(canvas.Of(Kind::SetClip).empty());
   for (const Call* dots : canvas.Of(Kind::FillDots)) {  // only the legend's swatch
@@ -360,13 +361,14 @@ class LegendPlacement : public testing::TestWithParam<LegendCase> {};
 TEST_P(LegendPlacement, SitsTopRightAboveThePlot) {
   const LegendCase& c = GetParam();
   ChartScene scene = MakeScene();
-  scene.title_lines = c.title_lines;
-  scene.series.push_back(MakeSeries());
-  scene.series.back().title = "Other";
-  scene.series.back().colour = kBlue;
+  scene.backdrop.title_lines = c.title_lines;
+  scene.backdrop.series.push_back(MakeStyle());
+  scene.backdrop.series.back().title = "Other";
+  scene.backdrop.series.back().colour = kBlue;
+  scene.values.push_back(ValuesOf());
   RecordingCanvas canvas;
-  const ChartGeometry geometry = LayoutChart(scene, canvas, {c.width, 393.0});
-  DrawChartBackdrop(scene, geometry, canvas);
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {c.width, 393.0});
+  DrawChartBackdrop(scene.backdrop, geometry, canvas);
   const RectF& legend = geometry.legend;
 
   ASSERT_FALSE(legend.IsEmpty());
@@ -413,13 +415,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LegendPlacement, AHiddenLegendTakesNoRoomAndDrawsNothing) {
   ChartScene scene = MakeScene();
   RecordingCanvas canvas;
-  const ChartGeometry shown = LayoutChart(scene, canvas, {737.0, 393.0});
-  scene.title_lines.clear();
-  const ChartGeometry shown_untitled = LayoutChart(scene, canvas, {737.0, 393.0});
-  scene.legend_visible = false;
-  const ChartGeometry hidden = LayoutChart(scene, canvas, {737.0, 393.0});
+  const ChartGeometry shown = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
+  scene.backdrop.title_lines.clear();
+  const ChartGeometry shown_untitled = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
+  scene.backdrop.legend_visible = false;
+  const ChartGeometry hidden = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   canvas.calls.clear();
-  DrawChartBackdrop(scene, hidden, canvas);
+  DrawChartBackdrop(scene.backdrop, hidden, canvas);
   EXPECT_TRUE(hidden.legend.IsEmpty());
   EXPECT_TRUE(hidden.title.IsEmpty());
   EXPECT_LT(hidden.plot.top, shown_untitled.plot.top) << "the legend's row is given to the plot";
@@ -446,7 +448,7 @@ TEST_P(SeriesDrawing, DrawsAClippedLineWithADotOnEveryPoint) {
   const SeriesCase& c = GetParam();
   const ChartScene scene = MakeScene(c.bottom);
   RecordingCanvas canvas;
-  const ChartGeometry geometry = LayoutChart(scene, canvas, {737.0, 393.0});
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   canvas.calls.clear();
   DrawChartSeries(scene, geometry, canvas);
   const RectF& plot = geometry.plot;
@@ -494,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SeriesDrawing, TheHighestAndLowestValuesTouchTheInsetEnds) {
   const ChartScene scene = MakeScene();
   RecordingCanvas canvas;
-  const ChartGeometry geometry = LayoutChart(scene, canvas, {737.0, 393.0});
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   canvas.calls.clear();
   DrawChartSeries(scene, geometry, canvas);
   const auto lines = canvas.Of(Kind::DrawPolyline);
@@ -518,7 +520,7 @@ TEST_P(SeriesThinning, KeepsEveryPointThatCanShowAndOnlyDropsInvisibleRuns) {
   const WindowCase& c = GetParam();
   const ChartScene scene = MakeScene(c.bottom, c.left);
   RecordingCanvas canvas;
-  const ChartGeometry geometry = LayoutChart(scene, canvas, {737.0, 393.0});
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   canvas.calls.clear();
   DrawChartSeries(scene, geometry, canvas);
   const auto lines = canvas.Of(Kind::DrawPolyline);
@@ -582,14 +584,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SeriesThinning, KeepsAPointOutsideWhoseDotReachesIntoThePlot) {
   ChartScene scene = MakeScene();
   RecordingCanvas canvas;
-  const ChartGeometry geometry = LayoutChart(scene, canvas, {737.0, 393.0});
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   const RectF& plot = geometry.plot;
   // Far out, a centre a pixel left of the plot (its 3-pixel dot shows), far out, inside.
   Signal signal;
   signal.x = {geometry.bottom.ToValue(plot.left - 500.0), geometry.bottom.ToValue(plot.left - 1.0),
               geometry.bottom.ToValue(plot.left - 500.0), 10.0};
   signal.y = {1000.0, 1000.0, 1000.0, 1000.0};
-  scene.series = {MakeSeries(signal)};
+  scene.values = {ValuesOf(signal)};
   canvas.calls.clear();
   DrawChartSeries(scene, geometry, canvas);
   const auto dots = canvas.Of(Kind::FillDots);
@@ -603,11 +605,11 @@ TEST(SeriesDrawing, DotsOnlyWhenThePointerIsVisibleAndOddValuesAreLeftOut) {
   signal.y[5] = kNaN;
   signal.x[6] = std::numeric_limits<double>::infinity();
   ChartScene scene = MakeScene();
-  scene.series = {MakeSeries(signal)};
-  scene.series[0].pointer_visible = false;
-  scene.series[0].y = std::span<const double>(signal.y).first(100);  // fewer values than X
+  scene.values = {ValuesOf(signal)};
+  scene.backdrop.series[0].pointer_visible = false;
+  scene.values[0].y = std::span<const double>(signal.y).first(100);  // fewer values than X
   RecordingCanvas canvas;
-  const ChartGeometry geometry = LayoutChart(scene, canvas, {737.0, 393.0});
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   canvas.calls.clear();
   DrawChartSeries(scene, geometry, canvas);
   EXPECT_TRUE(canvas.Of(Kind::FillDots).empty());
@@ -620,11 +622,11 @@ TEST(SeriesDrawing, DotsOnlyWhenThePointerIsVisibleAndOddValuesAreLeftOut) {
 TEST(SeriesDrawing, DependsOnNothingButTheSceneAndGeometry) {
   const ChartScene scene = MakeScene();
   RecordingCanvas layout_canvas;
-  const ChartGeometry geometry = LayoutChart(scene, layout_canvas, {737.0, 393.0});
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, layout_canvas, {737.0, 393.0});
   RecordingCanvas first;
   RecordingCanvas second;
   DrawChartSeries(scene, geometry, first);
-  DrawChartBackdrop(scene, geometry, second);
+  DrawChartBackdrop(scene.backdrop, geometry, second);
   second.calls.clear();
   DrawChartSeries(scene, geometry, second);
   ASSERT_EQ(first.calls.size(), second.calls.size());
@@ -655,7 +657,7 @@ class NullCanvas : public Canvas {
 TEST(SeriesDrawing, AllocatesNothingFrameAfterFrame) {
   const ChartScene scene = MakeScene();
   NullCanvas canvas;
-  const ChartGeometry geometry = LayoutChart(scene, canvas, {737.0, 393.0});
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   DrawChartSeries(scene, geometry, canvas);  // the first frame may size its buffer
   g_allocations = 0;
   g_counting_allocations = true;
@@ -678,14 +680,16 @@ class InflatedMargins : public testing::TestWithParam<InsetCase> {};
 TEST_P(InflatedMargins, InsetTheRangeEndsByHalfADotAndAPixel) {
   const InsetCase& c = GetParam();
   ChartScene scene = MakeScene();
-  scene.series.clear();
+  scene.backdrop.series.clear();
+  scene.values.clear();
   for (const auto& [inflate, diameter] : c.series) {
-    scene.series.push_back(MakeSeries());
-    scene.series.back().inflate_margins = inflate;
-    scene.series.back().pointer_diameter = diameter;
+    scene.backdrop.series.push_back(MakeStyle());
+    scene.values.push_back(ValuesOf());
+    scene.backdrop.series.back().inflate_margins = inflate;
+    scene.backdrop.series.back().pointer_diameter = diameter;
   }
   RecordingCanvas canvas;
-  const ChartGeometry geometry = LayoutChart(scene, canvas, {737.0, 393.0});
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   const RectF& plot = geometry.plot;
   EXPECT_DOUBLE_EQ(geometry.bottom.ToPixel(0.0), plot.left + c.inset);
   EXPECT_DOUBLE_EQ(geometry.bottom.ToPixel(249.0), plot.right - c.inset);
@@ -694,12 +698,12 @@ TEST_P(InflatedMargins, InsetTheRangeEndsByHalfADotAndAPixel) {
 
   // The frame stays on the plot's edges, and inflated dots at the ends fit inside it whole.
   canvas.calls.clear();
-  DrawChartBackdrop(scene, geometry, canvas);
+  DrawChartBackdrop(scene.backdrop, geometry, canvas);
   const auto axis = LinesIn(canvas, kAxis);
   EXPECT_TRUE(std::any_of(axis.begin(), axis.end(), [&](const Call* l) {
     return SameLine(*l, {plot.left + 0.5, plot.top}, {plot.left + 0.5, plot.bottom});
   }));
-  for (const SceneSeries& series : scene.series) {
+  for (const SeriesStyle& series : scene.backdrop.series) {
     if (!series.inflate_margins) continue;
     const double radius = series.pointer_diameter / 2.0;
     EXPECT_GE(geometry.bottom.ToPixel(0.0) - radius, plot.left + 1.0);
@@ -732,35 +736,36 @@ const OddScene kOddScenes[] = {
     {"Program", [](ChartScene&) {}},
     {"EmptyX",
      [](ChartScene& s) {
-       s.bottom = {5.0, 5.0};
+       s.backdrop.bottom = {5.0, 5.0};
      }},
     {"EmptyY",
      [](ChartScene& s) {
-       s.left = {0.0, 0.0};
+       s.backdrop.left = {0.0, 0.0};
      }},
     {"ReversedY",
      [](ChartScene& s) {
-       s.left = {1982.5, 757.5};
+       s.backdrop.left = {1982.5, 757.5};
      }},
     {"HugeX",
      [](ChartScene& s) {
-       s.bottom = {-kMax, kMax};
+       s.backdrop.bottom = {-kMax, kMax};
      }},
     {"TinyY",
      [](ChartScene& s) {
-       s.left = {1.0, 1.0 + 1e-12};
+       s.backdrop.left = {1.0, 1.0 + 1e-12};
      }},
     {"NaNRange",
      [](ChartScene& s) {
-       s.bottom = {kNaN, 1.0};
+       s.backdrop.bottom = {kNaN, 1.0};
      }},
-    {"HugeDots", [](ChartScene& s) { s.series[0].pointer_diameter = 1e9; }},
+    {"HugeDots", [](ChartScene& s) { s.backdrop.series[0].pointer_diameter = 1e9; }},
     {"NoSeriesNoTitle",
      [](ChartScene& s) {
-       s.series.clear();
-       s.title_lines.clear();
+       s.backdrop.series.clear();
+       s.values.clear();
+       s.backdrop.title_lines.clear();
      }},
-    {"TinyFont", [](ChartScene& s) { s.font.pixel_size = -2; }},
+    {"TinyFont", [](ChartScene& s) { s.backdrop.font.pixel_size = -2; }},
 };
 
 class AnySize : public testing::TestWithParam<std::tuple<SizeF, OddScene>> {};
@@ -770,14 +775,14 @@ TEST_P(AnySize, GivesFiniteGeometryAndDrawsNoNaN) {
   ChartScene scene = MakeScene();
   odd.change(scene);
   RecordingCanvas canvas;
-  const ChartGeometry geometry = LayoutChart(scene, canvas, size);
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, size);
   const RectF& plot = geometry.plot;
 
-  for (const double v :
-       {plot.left, plot.top, plot.right, plot.bottom, geometry.bottom_step, geometry.left_step,
-        geometry.bottom.ToPixel(scene.bottom.minimum),
-        geometry.bottom.ToPixel(scene.bottom.maximum), geometry.left.ToPixel(scene.left.minimum),
-        geometry.left.ToPixel(scene.left.maximum)}) {
+  for (const double v : {plot.left, plot.top, plot.right, plot.bottom, geometry.bottom_step,
+                         geometry.left_step, geometry.bottom.ToPixel(scene.backdrop.bottom.minimum),
+                         geometry.bottom.ToPixel(scene.backdrop.bottom.maximum),
+                         geometry.left.ToPixel(scene.backdrop.left.minimum),
+                         geometry.left.ToPixel(scene.backdrop.left.maximum)}) {
     EXPECT_TRUE(std::isfinite(v)) << v;
   }
   EXPECT_GT(geometry.bottom_step, 0.0);
@@ -822,8 +827,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AnySize, ALargeCanvasGetsDenserButCappedTicks) {
   const ChartScene scene = MakeScene();
   RecordingCanvas canvas;
-  const ChartGeometry small = LayoutChart(scene, canvas, {737.0, 393.0});
-  const ChartGeometry large = LayoutChart(scene, canvas, {10000.0, 10000.0});
+  const ChartGeometry small = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
+  const ChartGeometry large = LayoutChart(scene.backdrop, canvas, {10000.0, 10000.0});
   EXPECT_LT(large.bottom_step, small.bottom_step);
   EXPECT_LT(large.left_step, small.left_step);
   EXPECT_GT(large.bottom_ticks.size(), small.bottom_ticks.size());
@@ -889,7 +894,7 @@ struct Frame {
   ChartScene scene;
   SizeF size{737.0, 393.0};
   std::uint64_t measure_key = 0;
-  Frame() : scene(MakeScene()) { scene.series = {MakeSeries(signal)}; }
+  Frame() : scene(MakeScene()) { scene.values = {ValuesOf(signal)}; }
   void Tick() { std::rotate(signal.y.begin(), signal.y.begin() + 1, signal.y.end()); }
 };
 
@@ -905,7 +910,7 @@ const FrameStep kFrameSteps[] = {
     {"AnotherTick", [](Frame& f) { f.Tick(); }, false},
     {"Zoom",
      [](Frame& f) {
-       f.scene.bottom = {0.0, 498.0};
+       f.scene.backdrop.bottom = {0.0, 498.0};
      },
      true},
     {"TickWhileZoomed", [](Frame& f) { f.Tick(); }, false},
@@ -914,8 +919,8 @@ const FrameStep kFrameSteps[] = {
        f.size = {800.0, 450.0};
      },
      true},
-    {"Retitle", [](Frame& f) { f.scene.title_lines = {"Other"}; }, true},
-    {"RecolourSeries", [](Frame& f) { f.scene.series[0].colour = kBlue; }, true},
+    {"Retitle", [](Frame& f) { f.scene.backdrop.title_lines = {"Other"}; }, true},
+    {"RecolourSeries", [](Frame& f) { f.scene.backdrop.series[0].colour = kBlue; }, true},
     {"OtherTextMetrics", [](Frame& f) { f.measure_key = 1; }, true},
     {"TickAfterAll", [](Frame& f) { f.Tick(); }, false},
 };
@@ -977,66 +982,13 @@ TEST(ChartFrames, AllocateNothingFrameAfterFrame) {
   EXPECT_EQ(g_allocations.load(), 0);
 }
 
-struct KeyChange {
-  const char* name;
-  void (*change)(ChartScene&, SizeF&);
-  bool changes_key;
-};
-
-const KeyChange kKeyChanges[] = {
-    {"SeriesValues", [](ChartScene& s, SizeF&) { s.series[0].y = s.series[0].y.subspan(1); },
-     false},
-    {"Size", [](ChartScene&, SizeF& size) { size.height += 1.0; }, true},
-    {"TitleText", [](ChartScene& s, SizeF&) { s.title_lines = {"TCharts"}; }, true},
-    {"TitleLinesSplitElsewhere",
-     [](ChartScene& s, SizeF&) {
-       s.title_lines = {"TC", "hart"};
-     },
-     true},
-    {"NoTitle", [](ChartScene& s, SizeF&) { s.title_lines.clear(); }, true},
-    {"FontName", [](ChartScene& s, SizeF&) { s.font.name = "Other"; }, true},
-    {"FontSize", [](ChartScene& s, SizeF&) { s.font.pixel_size = 12; }, true},
-    {"Bold", [](ChartScene& s, SizeF&) { s.font.bold = true; }, true},
-    {"Background", [](ChartScene& s, SizeF&) { s.background = kRed; }, true},
-    {"PlotBackground", [](ChartScene& s, SizeF&) { s.plot_background = kRed; }, true},
-    {"TextColour", [](ChartScene& s, SizeF&) { s.text = kRed; }, true},
-    {"AxisColour", [](ChartScene& s, SizeF&) { s.axis = kRed; }, true},
-    {"GridColour", [](ChartScene& s, SizeF&) { s.grid = kRed; }, true},
-    {"BottomMaximum", [](ChartScene& s, SizeF&) { s.bottom.maximum = 498.0; }, true},
-    {"LeftMinimum", [](ChartScene& s, SizeF&) { s.left.minimum = 0.0; }, true},
-    {"NoLegend", [](ChartScene& s, SizeF&) { s.legend_visible = false; }, true},
-    {"SeriesTitle", [](ChartScene& s, SizeF&) { s.series[0].title = "Other"; }, true},
-    {"SeriesColour", [](ChartScene& s, SizeF&) { s.series[0].colour = kBlue; }, true},
-    {"PointerHidden", [](ChartScene& s, SizeF&) { s.series[0].pointer_visible = false; }, true},
-    {"PointerDiameter", [](ChartScene& s, SizeF&) { s.series[0].pointer_diameter = 5.0; }, true},
-    {"MarginsNotInflated", [](ChartScene& s, SizeF&) { s.series[0].inflate_margins = false; },
-     true},
-    {"AnotherSeries", [](ChartScene& s, SizeF&) { s.series.push_back(MakeSeries()); }, true},
-};
-
-TEST(AppendBackdropKey, ChangesWithEverythingTheBackdropReadsAndNotWithTheValues) {
-  const ChartScene scene = MakeScene();
-  const SizeF size{737.0, 393.0};
-  std::string key;
-  AppendBackdropKey(scene, size, key);
-  for (const KeyChange& change : kKeyChanges) {
-    SCOPED_TRACE(change.name);
-    ChartScene changed = scene;
-    SizeF changed_size = size;
-    change.change(changed, changed_size);
-    std::string changed_key;
-    AppendBackdropKey(changed, changed_size, changed_key);
-    EXPECT_EQ(changed_key != key, change.changes_key);
-  }
-}
-
 TEST(BackdropParts, CutTheFrameIntoThePlotAndTheBandsAroundItWithoutOverlaps) {
   const ChartScene scene = MakeScene();
   for (const SizeF size : {SizeF{0.0, 0.0}, SizeF{1.0, 1.0}, SizeF{3.0, 500.0}, SizeF{40.0, 30.0},
                            SizeF{737.0, 393.0}, SizeF{3840.0, 2160.0}}) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     RecordingCanvas canvas;
-    const ChartGeometry geometry = LayoutChart(scene, canvas, size);
+    const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, size);
     std::array<RectF, 5> parts;
     const std::size_t count = BackdropParts(geometry, parts);
     const RectF frame{0.0, 0.0, size.width, size.height};

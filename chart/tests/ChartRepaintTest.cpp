@@ -33,7 +33,7 @@ class ChartRepaintTest : public testing::Test {
   }
   RectF Plot() {
     RecordingCanvas canvas;
-    return loopchart::chart::LayoutChart(chart->Scene(), canvas, kSize).plot;
+    return loopchart::chart::LayoutChart(chart->Scene().backdrop, canvas, kSize).plot;
   }
 
   TForm form{nullptr};

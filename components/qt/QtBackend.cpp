@@ -418,6 +418,8 @@ class PaintWidget : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
+  const QtPaintCache& Cache() const { return cache_; }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
@@ -626,6 +628,12 @@ Rgb QtBackend::SystemColour(SystemColorIndex index) const {
 }
 
 QWidget* WidgetOf(const TControl& control) { return QtFormPeer::WidgetOfPeer(control.Peer()); }
+
+const QtPaintCache* PaintCacheOf(const TControl& control) {
+  const auto* peer = dynamic_cast<const QtPaintPeer*>(control.Peer());
+  const PaintWidget* widget = peer != nullptr ? peer->widget() : nullptr;
+  return widget != nullptr ? &widget->Cache() : nullptr;
+}
 
 }  // namespace loopchart::qt
 

@@ -541,6 +541,7 @@ void QtCanvas::RenderLayer(std::string_view key, std::span<const RectF> parts, C
   cache_.layer_key_.assign(key);
   cache_.layer_ratio_ = ratio;
   cache_.has_layer_ = true;
+  ++cache_.layers_kept_;
 }
 
 }  // namespace loopchart::qt

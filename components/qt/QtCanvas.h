@@ -36,6 +36,10 @@ class QtPaintCache {
   QtPaintCache(const QtPaintCache&) = delete;
   QtPaintCache& operator=(const QtPaintCache&) = delete;
 
+  // How many layers have been drawn and kept so far: one for each layer kept in turn, however
+  // many frames then show it.
+  long LayersKept() const { return layers_kept_; }
+
  private:
   friend class QtCanvas;
 
@@ -79,6 +83,7 @@ class QtPaintCache {
   std::string layer_key_;
   qreal layer_ratio_ = 0.0;
   std::vector<LayerPart> layer_parts_;
+  long layers_kept_ = 0;
   // The layer last asked for and drawn but not kept: it is kept when asked for
   // a second time in a row, so a layer that changes every frame (the zoom being
   // dragged) is only ever drawn, and a window's first frame is drawn at once.

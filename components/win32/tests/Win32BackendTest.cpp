@@ -12,6 +12,8 @@
 
 #include "components/Application.h"
 #include "components/Exception.h"
+#include "components/Form.h"
+#include "components/TrackBar.h"
 #include "components/win32/Win32Backend.h"
 #include "ui/MainForm.h"
 
@@ -94,9 +96,6 @@ class Win32WindowTest : public testing::Test {
 
   static HWND Window(const TControl& control) { return WindowOf(control); }
   int Scaled(int logical) const { return MulDiv(logical, dpi, 96); }
-  RECT ScaledRect(int left, int top, int width, int height) const {
-    return {Scaled(left), Scaled(top), Scaled(left + width), Scaled(top + height)};
-  }
 
   // Records the slider's change events instead of zooming.
   void RecordChanges() {
@@ -132,16 +131,57 @@ std::string Describe(const RECT& r) {
          "," + std::to_string(r.bottom);
 }
 
+// Where the window's client area and controls fall, in physical pixels, written down for a client
+// area (logical pixels) at the DPIs of the usual scale settings, 100 to 200 %: each edge at its
+// logical place scaled and rounded to the nearest pixel, so that neighbours stay flush. At 96 dpi
+// (wine's) they are the layout's own numbers.
+struct Placed {
+  int dpi;
+  int width;  // the logical client area
+  int height;
+  RECT client;
+  RECT chart;
+  RECT slider;
+};
+
+const Placed kPlaced[] = {
+    {96, 852, 524, {0, 0, 852, 524}, {48, 32, 785, 425}, {16, 471, 833, 516}},
+    {96, 1000, 700, {0, 0, 1000, 700}, {48, 32, 933, 601}, {16, 647, 981, 692}},
+    {96, 700, 450, {0, 0, 700, 450}, {48, 32, 633, 351}, {16, 397, 681, 442}},
+    {120, 852, 524, {0, 0, 1065, 655}, {60, 40, 981, 531}, {20, 589, 1041, 645}},
+    {120, 1000, 700, {0, 0, 1250, 875}, {60, 40, 1166, 751}, {20, 809, 1226, 865}},
+    {120, 700, 450, {0, 0, 875, 563}, {60, 40, 791, 439}, {20, 496, 851, 553}},
+    {144, 852, 524, {0, 0, 1278, 786}, {72, 48, 1178, 638}, {24, 707, 1250, 774}},
+    {144, 1000, 700, {0, 0, 1500, 1050}, {72, 48, 1400, 902}, {24, 971, 1472, 1038}},
+    {144, 700, 450, {0, 0, 1050, 675}, {72, 48, 950, 527}, {24, 596, 1022, 663}},
+    {192, 852, 524, {0, 0, 1704, 1048}, {96, 64, 1570, 850}, {32, 942, 1666, 1032}},
+    {192, 1000, 700, {0, 0, 2000, 1400}, {96, 64, 1866, 1202}, {32, 1294, 1962, 1384}},
+    {192, 700, 450, {0, 0, 1400, 900}, {96, 64, 1266, 702}, {32, 794, 1362, 884}},
+};
+
+const Placed* PlacedAt(int dpi, int width, int height) {
+  for (const Placed& placed : kPlaced) {
+    if (placed.dpi == dpi && placed.width == width && placed.height == height) return &placed;
+  }
+  return nullptr;
+}
+
 TEST_F(Win32WindowTest, OpensWithAClientAreaOf852By524AndItsControlsWhereTheLayoutPutsThem) {
   const HWND window = Window(*form);
   wchar_t caption[32] = {};
   GetWindowTextW(window, caption, 32);
   EXPECT_EQ(std::wstring(caption), L"Form1");
-  RECT client;
-  GetClientRect(window, &client);
-  EXPECT_TRUE(SameRect(client, ScaledRect(0, 0, 852, 524))) << Describe(client);
-  EXPECT_TRUE(SameRect(ChildRect(Window(*form->Chart1)), ScaledRect(48, 32, 737, 393)));
-  EXPECT_TRUE(SameRect(ChildRect(Window(*form->TrackBar1)), ScaledRect(16, 471, 817, 45)));
+  if (const Placed* placed = PlacedAt(dpi, 852, 524)) {
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_TRUE(SameRect(client, placed->client)) << Describe(client);
+    const RECT chart = ChildRect(Window(*form->Chart1));
+    EXPECT_TRUE(SameRect(chart, placed->chart)) << Describe(chart);
+    const RECT slider = ChildRect(Window(*form->TrackBar1));
+    EXPECT_TRUE(SameRect(slider, placed->slider)) << Describe(slider);
+  } else {
+    ADD_FAILURE() << "no rectangles written down for " << dpi << " dpi";
+  }
 
   const HWND slider = Window(*form->TrackBar1);
   wchar_t name[32] = {};
@@ -178,12 +218,12 @@ TEST_F(Win32WindowTest, ResizingStretchesTheChartAndWidensTheSliderAtItsDistance
     Settle();
     EXPECT_EQ(form->ClientWidth(), size.width);
     EXPECT_EQ(form->ClientHeight(), size.height);
-    EXPECT_TRUE(SameRect(ChildRect(Window(*form->Chart1)),
-                         ScaledRect(48, 32, size.width - 48 - 67, size.height - 32 - 99)));
+    const Placed* placed = PlacedAt(dpi, size.width, size.height);
+    ASSERT_NE(placed, nullptr) << "no rectangles written down for " << dpi << " dpi";
+    const RECT chart = ChildRect(Window(*form->Chart1));
+    EXPECT_TRUE(SameRect(chart, placed->chart)) << Describe(chart);
     const RECT slider = ChildRect(Window(*form->TrackBar1));
-    EXPECT_TRUE(SameRect(slider, ScaledRect(16, size.height - 8 - 45, size.width - 16 - 19, 45)))
-        << Describe(slider);
-    EXPECT_EQ(Scaled(size.height) - slider.bottom, Scaled(8));
+    EXPECT_TRUE(SameRect(slider, placed->slider)) << Describe(slider);
   }
 }
 
@@ -302,6 +342,51 @@ TEST_F(Win32WindowTest, TheChartHandsTheFocusToTheSliderWhenClickedAndOnTabAndSh
   PressKey(*form->TrackBar1, VK_END);
   EXPECT_EQ(form->TrackBar1->Position(), 200);
   EXPECT_EQ(form->Chart1->BottomAxis().Maximum(), 498.0);
+}
+
+// A form of three tab stops made out of their tab order: Tab visits them in the tab order and
+// comes round to the first, Shift+Tab goes the other way. (The program's form has two stops,
+// where both directions lead to the same one.)
+TEST(Win32TabOrder, TabGoesForwardAndShiftTabBackwardThroughThreeStopsAndComesRound) {
+  TForm form(nullptr);
+  form.SetCaption("Three stops");
+  form.SetClientSize(300, 200);
+  std::vector<TTrackBar*> made;
+  for (const int tab_order : {2, 0, 1}) {
+    auto* stop = new TTrackBar(&form);
+    stop->SetParent(&form);
+    stop->SetBounds(10, 10 + 60 * static_cast<int>(made.size()), 280, 45);
+    stop->SetTabOrder(tab_order);
+    made.push_back(stop);
+  }
+  form.Show();
+  Settle();
+  const HWND chain[] = {WindowOf(*made[1]), WindowOf(*made[2]), WindowOf(*made[0])};
+  made[1]->SetFocus();
+  Settle();
+  ASSERT_EQ(GetFocus(), chain[0]);
+
+  struct Press {
+    bool shift;
+    std::size_t lands_on;  // in `chain`
+  };
+  const Press presses[] = {{false, 1}, {false, 2}, {false, 0}, {true, 2},
+                           {true, 1},  {true, 0},  {true, 2},  {false, 0}};
+  BYTE keys[256];
+  for (std::size_t i = 0; i < std::size(presses); ++i) {
+    SCOPED_TRACE("press " + std::to_string(i + 1) + (presses[i].shift ? ", Shift+Tab" : ", Tab"));
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = presses[i].shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    const HWND focus = GetFocus();
+    PostMessageW(focus, WM_KEYDOWN, VK_TAB, 1);
+    PostMessageW(focus, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001u));
+    Settle();
+    EXPECT_EQ(GetFocus(), chain[presses[i].lands_on]);
+  }
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  form.Close();
 }
 
 TEST_F(Win32WindowTest, EachTickRepaintsTheChartOnceFromTheLoop) {
