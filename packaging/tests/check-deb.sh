@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # cpack makes one Debian package of the build, named and versioned after the project, that
-# holds exactly the expected files under /usr and depends on the libraries the program links.
+# holds exactly the expected files under /usr, depends on the libraries the program links, and
+# that lintian accepts: no error and no warning (its informational tags and notes are printed,
+# and do not fail the check).
 # Usage: check-deb.sh <build dir> <project version>
 set -euo pipefail
 build=$1
@@ -53,4 +55,17 @@ awk '$6 == "./usr/bin/loopchart" {print $1}' <<<"$listing" | grep -qx -- '-rwxr-
   || fail "usr/bin/loopchart is not packaged as -rwxr-xr-x"
 awk '$2 != "root/root" {print "not owned by root: " $6; bad = 1} END {exit bad}' <<<"$listing" \
   || fail "package entries not owned by root/root"
+
+# Both count: lintian's exit code, and any error ("E: ") or warning ("W: ") line it prints.
+if command -v lintian >/dev/null; then
+  rc=0
+  lintian --fail-on error,warning --tag-display-limit 0 --info "$deb" >"$scratch/lintian.log" 2>&1 \
+    || rc=$?
+  cat "$scratch/lintian.log"
+  if ((rc != 0)) || grep -q '^[EW]: ' "$scratch/lintian.log"; then
+    fail "lintian rejects $(basename "$deb") (exit code $rc)"
+  fi
+else
+  fail "lintian is not installed"
+fi
 exit $status
