@@ -9,6 +9,7 @@
 
 #include "components/Form.h"
 #include "components/TrackBar.h"
+#include "components/tests/ThreeTabStops.h"
 #include "signal/ZoomStep.h"
 #include "tests/SliderThumb.h"
 #include "tests/WindowFixture.h"
@@ -314,14 +315,7 @@ TEST(TabOrder, TabGoesForwardAndShiftTabBackwardThroughThreeStopsAndComesRound) 
   TForm form(nullptr);
   form.SetCaption("Three stops");
   form.SetClientSize(300, 200);
-  std::vector<TTrackBar*> made;
-  for (const int tab_order : {2, 0, 1}) {
-    auto* stop = new TTrackBar(&form);
-    stop->SetParent(&form);
-    stop->SetBounds(10, 10 + 60 * static_cast<int>(made.size()), 280, 45);
-    stop->SetTabOrder(tab_order);
-    made.push_back(stop);
-  }
+  const auto made = loopchart::testing_support::AddThreeTabStops(form);
   form.Show();
   QWidget* window = loopchart::qt::WidgetOf(form);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(window));

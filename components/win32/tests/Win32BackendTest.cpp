@@ -14,6 +14,7 @@
 #include "components/Exception.h"
 #include "components/Form.h"
 #include "components/TrackBar.h"
+#include "components/tests/ThreeTabStops.h"
 #include "components/win32/Win32Backend.h"
 #include "ui/MainForm.h"
 
@@ -351,14 +352,7 @@ TEST(Win32TabOrder, TabGoesForwardAndShiftTabBackwardThroughThreeStopsAndComesRo
   TForm form(nullptr);
   form.SetCaption("Three stops");
   form.SetClientSize(300, 200);
-  std::vector<TTrackBar*> made;
-  for (const int tab_order : {2, 0, 1}) {
-    auto* stop = new TTrackBar(&form);
-    stop->SetParent(&form);
-    stop->SetBounds(10, 10 + 60 * static_cast<int>(made.size()), 280, 45);
-    stop->SetTabOrder(tab_order);
-    made.push_back(stop);
-  }
+  const auto made = loopchart::testing_support::AddThreeTabStops(form);
   form.Show();
   Settle();
   const HWND chain[] = {WindowOf(*made[1]), WindowOf(*made[2]), WindowOf(*made[0])};
