@@ -28,22 +28,19 @@ namespace loopchart::backend {
 // What assistive technology (a screen reader) is told a control is.
 enum class AccessibleRole { Client, Window, Slider, Chart };
 
-// Accessibility, for every backend: each control is exposed with its AccessibleRole (constant for
-// its class, read from the control when the peer is made), its accessible name and its
-// description. SetAccessibleText brings the last two when the peer is made and again whenever
-// either changes, never with the same texts twice, and each call is to reach the assistive
-// technology as a name- or description-changed event of what changed. A slider's value, range
-// and steps are exposed as the toolkit's own slider exposes them, with a value-changed event on
-// every change, whatever its cause.
-// - Qt: QWidget's accessible name and description; the window and chart roles through an
-//   interface factory (QtAccessibility.h); QSlider's own interface for the slider.
-// - Windows: the form's window is a top-level window, and its caption its name, natively; the
-//   common-controls trackbar is accessible natively (role, value, range, EVENT_OBJECT_VALUECHANGE)
-//   and needs only its name (IAccPropServices::SetHwndPropStr, PROPID_ACC_NAME, OBJID_CLIENT);
-//   the chart's own window needs a provider of its name, description and role ROLE_SYSTEM_CHART
-//   (SetHwndPropStr with PROPID_ACC_NAME and PROPID_ACC_DESCRIPTION, SetHwndProp with
-//   PROPID_ACC_ROLE, or an IAccessible answering WM_GETOBJECT), and a NotifyWinEvent with
-//   EVENT_OBJECT_NAMECHANGE or EVENT_OBJECT_DESCRIPTIONCHANGE on each change.
+// Accessibility: each control is to be exposed with its AccessibleRole (constant for its class,
+// read from the control when the peer is made), its accessible name and its description.
+// SetAccessibleText brings the last two when the peer is made and again whenever either
+// changes, never with the same texts twice, and each call is to reach the assistive technology
+// as a name- or description-changed event of what changed. A slider's value, range and steps
+// are exposed as the toolkit's own slider exposes them, with a value-changed event on every
+// change, whatever its cause.
+// - Qt: all of it. QWidget's accessible name and description; the window and chart roles
+//   through an interface factory (QtAccessibility.h); QSlider's own interface for the slider.
+// - Windows: only what the system gives. The form's window is a top-level window whose caption
+//   is its name, natively; the trackbar is what the common-controls trackbar's standard proxy
+//   makes of it; nothing answers WM_GETOBJECT and no annotations are set, so SetAccessibleText
+//   is ignored and the chart's window is a nameless client.
 class ControlPeer {
  public:
   virtual ~ControlPeer() = default;
