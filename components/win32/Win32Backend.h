@@ -10,6 +10,9 @@
 #include "components/Backend.h"
 
 namespace loopchart::win32 {
+namespace detail {
+class Win32FormPeer;
+}
 
 // The component library shown with the Windows API: a top-level window per
 // form, the common-controls trackbar, child windows that paint through GDI+,
@@ -56,8 +59,10 @@ class Win32Backend : public backend::Backend {
 
  private:
   Win32Backend() = default;
-  // Handles Tab and Shift+Tab for the form `message` goes to; true when it did.
-  static bool MoveFocusByTab(const MSG& message);
+  // A key pressed in one of the forms: its focus cues are shown from now on, and Tab and
+  // Shift+Tab move its focus. True when the message was handled here.
+  static bool HandleKeyboardNavigation(const MSG& message);
+  static bool MoveFocusByTab(detail::Win32FormPeer& form, const MSG& message);
   void RunOnePosted();
 
   HWND host_ = nullptr;
