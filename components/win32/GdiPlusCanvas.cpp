@@ -34,9 +34,13 @@ void TellNoFontOnce(const std::string& name) {
   static bool told = false;
   if (told) return;
   told = true;
-  const std::string message = "No font could be had for the chart's texts: neither \"" + name +
-                              "\" nor the system's sans-serif face is installed. The texts are "
-                              "left out.";
+  const std::string message =
+      name.empty() ? std::string(
+                         "No font could be had for the chart's texts: the system's "
+                         "sans-serif face is not installed. The texts are left out.")
+                   : "No font could be had for the chart's texts: neither \"" + name +
+                         "\" nor the system's sans-serif face is installed. The texts are left "
+                         "out.";
   Win32Backend::Instance().Post([message] { throw Exception(message); });
 }
 
@@ -146,7 +150,7 @@ void GdiPlusCanvas::SetFont(const FontSpec& font) {
   }
   if (font_ == nullptr || font_->GetLastStatus() != Gdiplus::Ok) {
     font_.reset();
-    TellNoFontOnce(font.name);
+    missing_font_ = font.name;
     return;
   }
   const double em = family_->GetEmHeight(style);
@@ -166,7 +170,11 @@ SizeF GdiPlusCanvas::TextExtent(std::string_view text) {
 void GdiPlusCanvas::DrawText(PointF anchor, std::string_view text, Rgb colour, HorizontalAlign h,
                              VerticalAlign v) {
   const std::wstring wide = Utf16(text);
-  if (wide.empty() || font_ == nullptr) return;
+  if (wide.empty()) return;
+  if (font_ == nullptr) {
+    TellNoFontOnce(missing_font_);
+    return;
+  }
   const SizeF size = TextExtent(text);
   double left = anchor.x;
   if (h == HorizontalAlign::Center) left -= size.width / 2.0;

@@ -23,6 +23,11 @@ class Win32FormPeer;
 // to the window's DPI (per-monitor aware, as the manifest declares) and back.
 // Every call into the classes from a window procedure goes through
 // RunHandlersSafely: no exception ever crosses a window procedure.
+//
+// Colours follow the system: a change of its colours, of high contrast or of the theme repaints
+// the forms in the colours the system has then. Failures of the system are told to the user, once,
+// and the program runs on as far as it can: without GDI+ the painted controls stay blank, without
+// a font their texts are left out, and a form whose window cannot be made fails where it is shown.
 class Win32Backend : public backend::Backend {
  public:
   static Win32Backend& Instance();

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "components/Application.h"
+#include "components/Exception.h"
 #include "components/Form.h"
 #include "components/win32/Utf16.h"
 #include "components/win32/Win32ChildWindow.h"
@@ -22,6 +24,11 @@ COLORREF ToColorRef(Rgb colour) { return RGB(colour.red, colour.green, colour.bl
 Win32FormPeer::Win32FormPeer(TForm& form) : form_(form) {
   window_ = CreateWindowExW(kExStyle, kFormClass, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ModuleInstance(), this);
+  if (window_ == nullptr) {
+    // Without its window a form cannot be used at all: the failure goes to whoever showed it.
+    throw Exception("The window could not be made (system error " + std::to_string(GetLastError()) +
+                    ").");
+  }
   dpi_ = WindowDpi(window_);
 }
 

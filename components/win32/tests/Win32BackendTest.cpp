@@ -651,6 +651,62 @@ TEST(Win32WithoutGdiPlus, TheFailureIsToldOnceAndTheWindowWorksWithABlankChart) 
   ASSERT_EQ(StartGdiPlus(), Gdiplus::Ok);
 }
 
+// Refuses every form window the thread makes, as the system refuses a window when it is out of
+// resources.
+LRESULT CALLBACK RefuseFormWindows(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HCBT_CREATEWND) {
+    const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lparam);
+    const LPCWSTR name = create->lpcs->lpszClass;
+    if (!IS_INTRESOURCE(name) && std::wstring_view(name) == L"LoopchartForm") return 1;
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+// A form whose window cannot be made fails where it is shown, with a message for the user; the
+// program's entry reports it and ends with exit code 0.
+TEST(Win32WithoutAWindow, ShowingAFormWhoseWindowCannotBeMadeFailsWithAMessage) {
+  const HHOOK hook = SetWindowsHookExW(WH_CBT, RefuseFormWindows, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  TForm form(nullptr);
+  form.SetCaption("Refused");
+  std::string message;
+  try {
+    form.Show();
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(message.find("The window could not be made"), 0u) << message;
+  EXPECT_TRUE(MessageBoxes().empty());
+}
+
+// Run alone, in a wine prefix that has no font at all (win32.backend.without_fonts): the chart is
+// drawn without its texts, the user is told once, and the window works.
+TEST(Win32WithoutFonts, TheChartIsDrawnWithoutItsTextsAndTheUserIsToldOnce) {
+  std::vector<std::wstring> texts;
+  ReportCloser::texts = &texts;
+  const UINT_PTR closer = SetTimer(nullptr, 0, 50, ReportCloser::Look);
+  MainForm::FirstChange = true;
+  MainForm::LastPosition = 100;
+  TForm1* form = nullptr;
+  Application->CreateForm(form);
+  form->Show();
+  EXPECT_TRUE(WaitUntil([&] { return !texts.empty(); }));
+  for (int tick = 0; tick < 3; ++tick) {
+    form->Timer1->PeerTick();
+    Settle();
+  }
+  PostMessageW(WindowOf(*form->TrackBar1), WM_KEYDOWN, VK_END, 1);
+  EXPECT_TRUE(WaitUntil([&] { return form->Chart1->BottomAxis().Maximum() == 498.0; }));
+  EXPECT_GE(form->Chart1->FramesPainted(), 4);
+  delete form;
+  Settle();
+  KillTimer(nullptr, closer);
+  ASSERT_EQ(texts.size(), 1u) << "told once";
+  EXPECT_EQ(texts[0].find(L"No font"), 0u);
+  EXPECT_NE(texts[0].find(L"\"Tahoma\""), std::wstring::npos) << "the font asked for";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
