@@ -29,6 +29,20 @@ std::unique_ptr<Gdiplus::FontFamily> InstalledFamily(const std::wstring& name) {
   return family;
 }
 
+// The system's sans-serif face, asked of GDI+ each time: the one the header keeps would outlive a
+// restart of GDI+.
+std::unique_ptr<Gdiplus::FontFamily> SansSerifFamily() {
+  Gdiplus::GpFontFamily* generic = nullptr;
+  if (Gdiplus::DllExports::GdipGetGenericFontFamilySansSerif(&generic) != Gdiplus::Ok ||
+      generic == nullptr) {
+    return nullptr;
+  }
+  WCHAR name[LF_FACESIZE] = {};
+  const Gdiplus::Status named = Gdiplus::DllExports::GdipGetFamilyName(generic, name, LANG_NEUTRAL);
+  Gdiplus::DllExports::GdipDeleteFontFamily(generic);
+  return named == Gdiplus::Ok ? InstalledFamily(name) : nullptr;
+}
+
 // Without a font the texts are left out, and the user is told once in the process.
 void TellNoFontOnce(const std::string& name) {
   static bool told = false;
@@ -138,12 +152,8 @@ void GdiPlusCanvas::SetFont(const FontSpec& font) {
   line_height_ = size;
   font_.reset();
   family_ = InstalledFamily(Utf16(font.name));
-  if (family_ == nullptr) {
-    // A missing family falls back to the system's sans-serif face.
-    if (const Gdiplus::FontFamily* generic = Gdiplus::FontFamily::GenericSansSerif()) {
-      family_.reset(generic->Clone());
-    }
-  }
+  // A missing family falls back to the system's sans-serif face.
+  if (family_ == nullptr) family_ = SansSerifFamily();
   const INT style = font.bold ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular;
   if (family_ != nullptr && family_->GetLastStatus() == Gdiplus::Ok) {
     font_ = std::make_unique<Gdiplus::Font>(family_.get(), Real(size), style, Gdiplus::UnitPixel);

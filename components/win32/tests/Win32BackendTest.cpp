@@ -651,6 +651,29 @@ TEST(Win32WithoutGdiPlus, TheFailureIsToldOnceAndTheWindowWorksWithABlankChart) 
   ASSERT_EQ(StartGdiPlus(), Gdiplus::Ok);
 }
 
+// A family that is missing, or none named, is drawn in the system's sans-serif face.
+TEST(Win32GdiPlusCanvas, TextsInAMissingFamilyAreMeasuredInTheSansSerifFace) {
+  const HDC screen = GetDC(nullptr);
+  const HDC dc = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 64);
+  const HGDIOBJ previous = SelectObject(dc, bitmap);
+  {
+    Gdiplus::Graphics graphics(dc);
+    loopchart::win32::GdiPlusCanvas canvas(graphics, 1.0);
+    for (const char* family : {"Tahoma", "No Such Family", ""}) {
+      SCOPED_TRACE(family);
+      canvas.SetFont({family, 11, false});
+      const SizeF extent = canvas.TextExtent("0 to 498");
+      EXPECT_GT(extent.width, 20.0);
+      EXPECT_GT(extent.height, 11.0);
+    }
+  }
+  SelectObject(dc, previous);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}
+
 // Refuses every form window the thread makes, as the system refuses a window when it is out of
 // resources.
 LRESULT CALLBACK RefuseFormWindows(int code, WPARAM wparam, LPARAM lparam) {
