@@ -4,12 +4,16 @@
 #include <climits>
 #include <cmath>
 
+#include "components/Exception.h"
 #include "components/win32/Utf16.h"
+#include "components/win32/Win32Backend.h"
 
 namespace loopchart::win32 {
 namespace {
 
 ULONG_PTR gdiplus_token = 0;
+Gdiplus::Status start_status = Gdiplus::Ok;
+bool failure_told = false;
 
 Gdiplus::REAL Real(double value) { return static_cast<Gdiplus::REAL>(value); }
 
@@ -17,18 +21,70 @@ int Length(const std::wstring& text) {
   return static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
 }
 
+// The family of that name, when it is installed.
+std::unique_ptr<Gdiplus::FontFamily> InstalledFamily(const std::wstring& name) {
+  if (name.empty()) return nullptr;
+  auto family = std::make_unique<Gdiplus::FontFamily>(name.c_str());
+  if (family->GetLastStatus() != Gdiplus::Ok || !family->IsAvailable()) return nullptr;
+  return family;
+}
+
+// The system's sans-serif face, asked of GDI+ each time: the one the header keeps would outlive a
+// restart of GDI+.
+std::unique_ptr<Gdiplus::FontFamily> SansSerifFamily() {
+  Gdiplus::GpFontFamily* generic = nullptr;
+  if (Gdiplus::DllExports::GdipGetGenericFontFamilySansSerif(&generic) != Gdiplus::Ok ||
+      generic == nullptr) {
+    return nullptr;
+  }
+  WCHAR name[LF_FACESIZE] = {};
+  const Gdiplus::Status named = Gdiplus::DllExports::GdipGetFamilyName(generic, name, LANG_NEUTRAL);
+  Gdiplus::DllExports::GdipDeleteFontFamily(generic);
+  return named == Gdiplus::Ok ? InstalledFamily(name) : nullptr;
+}
+
+// Without a font the texts are left out, and the user is told once in the process.
+void TellNoFontOnce(const std::string& name) {
+  static bool told = false;
+  if (told) return;
+  told = true;
+  const std::string message =
+      name.empty() ? std::string(
+                         "No font could be had for the chart's texts: the system's "
+                         "sans-serif face is not installed. The texts are left out.")
+                   : "No font could be had for the chart's texts: neither \"" + name +
+                         "\" nor the system's sans-serif face is installed. The texts are left "
+                         "out.";
+  Win32Backend::Instance().Post([message] { throw Exception(message); });
+}
+
 }  // namespace
 
-void EnsureGdiPlus() {
-  if (gdiplus_token != 0) return;
-  const Gdiplus::GdiplusStartupInput input;
-  Gdiplus::GdiplusStartup(&gdiplus_token, &input, nullptr);
+Gdiplus::Status StartGdiPlus(UINT32 version) {
+  if (gdiplus_token != 0) return Gdiplus::Ok;
+  Gdiplus::GdiplusStartupInput input;
+  input.GdiplusVersion = version;
+  start_status = Gdiplus::GdiplusStartup(&gdiplus_token, &input, nullptr);
+  if (start_status != Gdiplus::Ok) gdiplus_token = 0;
+  failure_told = false;
+  return start_status;
+}
+
+bool GdiPlusRunning() { return gdiplus_token != 0; }
+
+std::string UntoldGdiPlusFailure() {
+  if (GdiPlusRunning() || start_status == Gdiplus::Ok || failure_told) return {};
+  failure_told = true;
+  return "GDI+, the system's drawing library, did not start (status " +
+         std::to_string(static_cast<int>(start_status)) +
+         "): the chart cannot be drawn and stays blank.";
 }
 
 void ShutdownGdiPlus() {
   if (gdiplus_token == 0) return;
   Gdiplus::GdiplusShutdown(gdiplus_token);
   gdiplus_token = 0;
+  start_status = Gdiplus::Ok;
 }
 
 GdiPlusCanvas::GdiPlusCanvas(Gdiplus::Graphics& graphics, double scale)
@@ -92,15 +148,21 @@ void GdiPlusCanvas::FillDots(std::span<const PointF> centres, double diameter, R
 }
 
 void GdiPlusCanvas::SetFont(const FontSpec& font) {
-  const std::wstring name = Utf16(font.name);
-  family_ = std::make_unique<Gdiplus::FontFamily>(name.c_str());
-  if (name.empty() || family_->GetLastStatus() != Gdiplus::Ok || !family_->IsAvailable()) {
-    // A missing family falls back to the system's sans-serif face.
-    family_.reset(Gdiplus::FontFamily::GenericSansSerif()->Clone());
-  }
-  const INT style = font.bold ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular;
   const double size = std::max(1, font.pixel_size);
-  font_ = std::make_unique<Gdiplus::Font>(family_.get(), Real(size), style, Gdiplus::UnitPixel);
+  line_height_ = size;
+  font_.reset();
+  family_ = InstalledFamily(Utf16(font.name));
+  // A missing family falls back to the system's sans-serif face.
+  if (family_ == nullptr) family_ = SansSerifFamily();
+  const INT style = font.bold ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular;
+  if (family_ != nullptr && family_->GetLastStatus() == Gdiplus::Ok) {
+    font_ = std::make_unique<Gdiplus::Font>(family_.get(), Real(size), style, Gdiplus::UnitPixel);
+  }
+  if (font_ == nullptr || font_->GetLastStatus() != Gdiplus::Ok) {
+    font_.reset();
+    missing_font_ = font.name;
+    return;
+  }
   const double em = family_->GetEmHeight(style);
   line_height_ = em > 0.0 ? size * family_->GetLineSpacing(style) / em : size;
 }
@@ -108,7 +170,7 @@ void GdiPlusCanvas::SetFont(const FontSpec& font) {
 SizeF GdiPlusCanvas::TextExtent(std::string_view text) {
   const std::wstring wide = Utf16(text);
   Gdiplus::RectF bounds;
-  if (!wide.empty()) {
+  if (!wide.empty() && font_ != nullptr) {
     graphics_.MeasureString(wide.c_str(), Length(wide), font_.get(), Gdiplus::PointF(0.0f, 0.0f),
                             Gdiplus::StringFormat::GenericTypographic(), &bounds);
   }
@@ -119,6 +181,10 @@ void GdiPlusCanvas::DrawText(PointF anchor, std::string_view text, Rgb colour, H
                              VerticalAlign v) {
   const std::wstring wide = Utf16(text);
   if (wide.empty()) return;
+  if (font_ == nullptr) {
+    TellNoFontOnce(missing_font_);
+    return;
+  }
   const SizeF size = TextExtent(text);
   double left = anchor.x;
   if (h == HorizontalAlign::Center) left -= size.width / 2.0;

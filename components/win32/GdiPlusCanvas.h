@@ -8,15 +8,22 @@
 #include <gdiplus.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "components/Graphics.h"
 
 namespace loopchart::win32 {
 
-// Starts GDI+ for the process on first use; GDI+ stays up until ShutdownGdiPlus.
-void EnsureGdiPlus();
+// GDI+ for the process. StartGdiPlus starts it, asking for interface `version` (1 is on every
+// Windows), unless it is running, and returns GDI+'s answer; it stays up until ShutdownGdiPlus.
+// Nothing may be drawn through a GdiPlusCanvas while it is not running.
+Gdiplus::Status StartGdiPlus(UINT32 version = 1);
+bool GdiPlusRunning();
 void ShutdownGdiPlus();
+// Why GDI+ is not running, the first time this is asked after a start failed; empty otherwise.
+// So a failure is told once.
+std::string UntoldGdiPlusFailure();
 
 // Canvas over a GDI+ Graphics. Logical pixels are at 96 per inch: the canvas
 // scales them by `scale` (the window's DPI / 96). Pixel (i, j) covers
@@ -51,7 +58,10 @@ class GdiPlusCanvas : public Canvas {
   double scale_;
   bool antialiasing_ = false;
   std::unique_ptr<Gdiplus::FontFamily> family_;
+  // Null when neither the family asked for nor the system's sans-serif face can be had: texts
+  // are then left out, and the first one left out tells the user, once in the process.
   std::unique_ptr<Gdiplus::Font> font_;
+  std::string missing_font_;
   double line_height_ = 0.0;  // logical pixels
   std::vector<Gdiplus::PointF> points_;
 };

@@ -119,7 +119,9 @@ void Win32Backend::Initialize(std::string_view, std::string_view, std::string_vi
                               std::span<const IconImage>) {
   // The icon is the executable's MAINICON resource; the title is the message boxes'.
   EnsureWindowClasses();
-  EnsureGdiPlus();
+  // A failure is told when the first painted control is made: the program runs on without
+  // GDI+, its painted controls blank.
+  StartGdiPlus();
   HostWindow();
 }
 
@@ -196,17 +198,22 @@ void Win32Backend::RunOnePosted() {
   RunHandlersSafely(work);
 }
 
-bool Win32Backend::MoveFocusByTab(const MSG& message) {
-  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
+bool Win32Backend::HandleKeyboardNavigation(const MSG& message) {
+  if (message.message != WM_KEYDOWN) return false;
+  Win32FormPeer* form = Win32FormPeer::Of(GetAncestor(message.hwnd, GA_ROOT));
+  if (form == nullptr) return false;
+  form->KeyboardUsed();
+  return message.wParam == VK_TAB && MoveFocusByTab(*form, message);
+}
+
+bool Win32Backend::MoveFocusByTab(Win32FormPeer& form, const MSG& message) {
   if ((GetKeyState(VK_CONTROL) & 0x8000) != 0 || (GetKeyState(VK_MENU) & 0x8000) != 0) {
     return false;
   }
-  Win32FormPeer* form = Win32FormPeer::Of(GetAncestor(message.hwnd, GA_ROOT));
-  if (form == nullptr) return false;
   const auto wants =
       SendMessageW(message.hwnd, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
   if ((wants & (DLGC_WANTTAB | DLGC_WANTALLKEYS)) != 0) return false;
-  form->MoveFocus((GetKeyState(VK_SHIFT) & 0x8000) != 0);
+  form.MoveFocus((GetKeyState(VK_SHIFT) & 0x8000) != 0);
   return true;
 }
 
@@ -214,7 +221,7 @@ void Win32Backend::RunLoop() {
   ++loop_depth_;
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (MoveFocusByTab(message)) continue;
+    if (HandleKeyboardNavigation(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -233,7 +240,7 @@ void Win32Backend::ProcessEvents() {
       if (loop_depth_ > 0) PostQuitMessage(static_cast<int>(message.wParam));
       return;
     }
-    if (MoveFocusByTab(message)) continue;
+    if (HandleKeyboardNavigation(message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }

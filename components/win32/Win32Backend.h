@@ -10,6 +10,9 @@
 #include "components/Backend.h"
 
 namespace loopchart::win32 {
+namespace detail {
+class Win32FormPeer;
+}
 
 // The component library shown with the Windows API: a top-level window per
 // form, the common-controls trackbar, child windows that paint through GDI+,
@@ -20,6 +23,11 @@ namespace loopchart::win32 {
 // to the window's DPI (per-monitor aware, as the manifest declares) and back.
 // Every call into the classes from a window procedure goes through
 // RunHandlersSafely: no exception ever crosses a window procedure.
+//
+// Colours follow the system: a change of its colours, of high contrast or of the theme repaints
+// the forms in the colours the system has then. Failures of the system are told to the user, once,
+// and the program runs on as far as it can: without GDI+ the painted controls stay blank, without
+// a font their texts are left out, and a form whose window cannot be made fails where it is shown.
 class Win32Backend : public backend::Backend {
  public:
   static Win32Backend& Instance();
@@ -56,8 +64,10 @@ class Win32Backend : public backend::Backend {
 
  private:
   Win32Backend() = default;
-  // Handles Tab and Shift+Tab for the form `message` goes to; true when it did.
-  static bool MoveFocusByTab(const MSG& message);
+  // A key pressed in one of the forms: its focus cues are shown from now on, and Tab and
+  // Shift+Tab move its focus. True when the message was handled here.
+  static bool HandleKeyboardNavigation(const MSG& message);
+  static bool MoveFocusByTab(detail::Win32FormPeer& form, const MSG& message);
   void RunOnePosted();
 
   HWND host_ = nullptr;

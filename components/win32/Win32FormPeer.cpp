@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "components/Application.h"
+#include "components/Exception.h"
 #include "components/Form.h"
 #include "components/win32/Utf16.h"
 #include "components/win32/Win32ChildWindow.h"
@@ -22,6 +24,11 @@ COLORREF ToColorRef(Rgb colour) { return RGB(colour.red, colour.green, colour.bl
 Win32FormPeer::Win32FormPeer(TForm& form) : form_(form) {
   window_ = CreateWindowExW(kExStyle, kFormClass, L"", kStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, ModuleInstance(), this);
+  if (window_ == nullptr) {
+    // Without its window a form cannot be used at all: the failure goes to whoever showed it.
+    throw Exception("The window could not be made (system error " + std::to_string(GetLastError()) +
+                    ").");
+  }
   dpi_ = WindowDpi(window_);
 }
 
@@ -101,6 +108,14 @@ void Win32FormPeer::MoveFocus(bool backwards) {
   ::SetFocus(stops[static_cast<std::size_t>(next)]);
 }
 
+void Win32FormPeer::KeyboardUsed() {
+  if (window_ == nullptr) return;
+  const auto state = SendMessageW(window_, WM_QUERYUISTATE, 0, 0);
+  if ((state & UISF_HIDEFOCUS) != 0) {
+    SendMessageW(window_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+  }
+}
+
 Win32FormPeer* Win32FormPeer::Of(HWND window) {
   wchar_t name[32] = {};
   if (window == nullptr || GetClassNameW(window, name, 32) == 0 ||
@@ -119,7 +134,8 @@ void Win32FormPeer::ApplyClientSize() {
 }
 
 void Win32FormPeer::MakeFont() {
-  if (font_ != nullptr) DeleteObject(font_);
+  // The font a child holds stays alive until the child has been given the new one.
+  const HFONT previous = font_;
   font_ = CreateFontW(-ToPhysical(std::max(1, font_spec_.pixel_size), dpi_), 0, 0, 0,
                       font_spec_.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                       static_cast<DWORD>(TFontCharset::DEFAULT_CHARSET), OUT_DEFAULT_PRECIS,
@@ -128,6 +144,20 @@ void Win32FormPeer::MakeFont() {
   for (ChildWindow* child : children_) {
     if (child->Handle() != nullptr)
       SendMessageW(child->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_), TRUE);
+  }
+  if (previous != nullptr) DeleteObject(previous);
+}
+
+void Win32FormPeer::SystemColoursChanged(UINT message) {
+  // The form's colour is resolved again: a system colour names whatever the system has now.
+  form_.SetColor(form_.Color());
+  for (ChildWindow* child : children_) {
+    const HWND window = child->Handle();
+    if (window == nullptr) continue;
+    // Only top-level windows hear of a colour change from the system; common controls are to be
+    // told by their parent.
+    if (message == WM_SYSCOLORCHANGE) SendMessageW(window, WM_SYSCOLORCHANGE, 0, 0);
+    InvalidateRect(window, nullptr, TRUE);
   }
 }
 
@@ -220,6 +250,9 @@ LRESULT Win32FormPeer::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         return 1;
       }
       break;
+    case WM_SYSCOLORCHANGE:
+    case WM_SETTINGCHANGE:
+    case WM_THEMECHANGED: SystemColoursChanged(message); break;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORDLG:
       // The trackbar's background is the form's colour.

@@ -47,6 +47,10 @@ class Win32FormPeer : public backend::FormPeer {
   void AddChild(ChildWindow* child) { children_.push_back(child); }
   void RemoveChild(ChildWindow* child);
 
+  // The keyboard is in use: the focus cues, hidden while only the mouse was used, are shown, as
+  // the dialog manager shows them (the loop does what it would, outside it).
+  void KeyboardUsed();
+
   // Moves the focus to the next (or previous) window of the tab order that can take it.
   void MoveFocus(bool backwards);
 
@@ -59,6 +63,9 @@ class Win32FormPeer : public backend::FormPeer {
 
   void ApplyClientSize();
   void MakeFont();
+  // The system's colours, high contrast or theme changed (`message` says which): the form, its
+  // trackbar and its painted controls show the colours the system has now.
+  void SystemColoursChanged(UINT message);
   // The focus goes back where it was when the window was last deactivated, or
   // to the first stop of the tab order.
   void FocusRemembered();

@@ -1,10 +1,13 @@
 #include "components/win32/Win32PaintPeer.h"
 
 #include <cmath>
+#include <string>
 
 #include "components/Application.h"
 #include "components/Control.h"
+#include "components/Exception.h"
 #include "components/win32/GdiPlusCanvas.h"
+#include "components/win32/Win32Backend.h"
 #include "components/win32/Win32Dpi.h"
 #include "components/win32/Win32FormPeer.h"
 #include "components/win32/Win32WindowClasses.h"
@@ -13,7 +16,10 @@ namespace loopchart::win32::detail {
 
 Win32PaintPeer::Win32PaintPeer(TCustomControl& control, Win32FormPeer& form)
     : ChildPeer(form), control_(control) {
-  EnsureGdiPlus();
+  if (std::string failure = UntoldGdiPlusFailure(); !failure.empty()) {
+    // Reported from the loop, as a handler's failure is, once the window is up.
+    Win32Backend::Instance().Post([failure] { throw Exception(failure); });
+  }
   const HWND window = CreateWindowExW(0, kPaintClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0,
                                       0, 0, form.Handle(), nullptr, ModuleInstance(), this);
   Attach(window);
@@ -43,7 +49,10 @@ void Win32PaintPeer::Paint() {
   const HDC screen = BeginPaint(window_, &paint);
   RECT client;
   GetClientRect(window_, &client);
-  if (client.right > 0 && client.bottom > 0 && EnsureBuffer(screen, client.right, client.bottom)) {
+  if (!GdiPlusRunning()) {
+    FillRect(screen, &paint.rcPaint, GetSysColorBrush(COLOR_WINDOW));
+  } else if (client.right > 0 && client.bottom > 0 &&
+             EnsureBuffer(screen, client.right, client.bottom)) {
     const double scale = Scale();
     RunHandlersSafely([&] {
       Gdiplus::Graphics graphics(buffer_dc_);

@@ -15,6 +15,7 @@
 #include "components/Form.h"
 #include "components/TrackBar.h"
 #include "components/tests/ThreeTabStops.h"
+#include "components/win32/GdiPlusCanvas.h"
 #include "components/win32/Win32Backend.h"
 #include "ui/MainForm.h"
 
@@ -468,6 +469,265 @@ TEST_F(Win32WindowTest, AnAbortIsSilent) {
   Settle();
   EXPECT_EQ(Application->ReportsShown(), reports);
   EXPECT_TRUE(MessageBoxes().empty());
+}
+
+// ---- the system's colours, focus cues, fonts and GDI+ ----
+
+// The colour of a pixel of the window's client area, as last painted.
+COLORREF PixelOf(HWND window, int x, int y) {
+  const HDC dc = GetDC(window);
+  const COLORREF colour = GetPixel(dc, x, y);
+  ReleaseDC(window, dc);
+  return colour;
+}
+
+// The messages of one kind a window receives, counted in its subclass, and whether the font of
+// each WM_SETFONT was still alive when the next one came.
+struct MessageWatch {
+  UINT message;
+  int seen = 0;
+  HGDIOBJ last_font = nullptr;
+  bool previous_font_alive = true;
+
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                               DWORD_PTR data) {
+    auto& watch = *reinterpret_cast<MessageWatch*>(data);
+    if (message == watch.message) {
+      ++watch.seen;
+      if (message == WM_SETFONT) {
+        if (watch.last_font != nullptr && GetObjectType(watch.last_font) != OBJ_FONT) {
+          watch.previous_font_alive = false;
+        }
+        watch.last_font = reinterpret_cast<HGDIOBJ>(wparam);
+      }
+    }
+    return DefSubclassProc(window, message, wparam, lparam);
+  }
+  void Watch(HWND window) { SetWindowSubclass(window, Proc, 1, reinterpret_cast<DWORD_PTR>(this)); }
+  static void Unwatch(HWND window) { RemoveWindowSubclass(window, Proc, 1); }
+};
+
+// The system colours a test changes, put back as they were when it ends.
+class SystemColours {
+ public:
+  SystemColours() {
+    for (std::size_t i = 0; i < std::size(kIndexes); ++i) saved_[i] = GetSysColor(kIndexes[i]);
+  }
+  ~SystemColours() { SetSysColors(static_cast<int>(std::size(kIndexes)), kIndexes, saved_); }
+  void Set(const COLORREF (&colours)[3]) const {
+    SetSysColors(static_cast<int>(std::size(kIndexes)), kIndexes, colours);
+  }
+
+ private:
+  static constexpr INT kIndexes[3] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE};
+  COLORREF saved_[3] = {};
+};
+
+TEST_F(Win32WindowTest, ASystemColourChangeRepaintsTheFormAndTheChartAndReachesTheSlider) {
+  const HWND window = Window(*form);
+  const HWND chart = Window(*form->Chart1);
+  const HWND slider = Window(*form->TrackBar1);
+  // A spot of the form's own background (left of the chart) and of the chart's (its top left
+  // corner, outside the plot).
+  const POINT form_spot{Scaled(8), Scaled(8)};
+  const POINT chart_spot{Scaled(4), Scaled(4)};
+  ASSERT_EQ(PixelOf(window, form_spot.x, form_spot.y), GetSysColor(COLOR_BTNFACE));
+  ASSERT_EQ(PixelOf(chart, chart_spot.x, chart_spot.y), GetSysColor(COLOR_WINDOW));
+
+  MessageWatch forwarded{WM_SYSCOLORCHANGE};
+  forwarded.Watch(slider);
+  SystemColours colours;
+  // A high-contrast scheme: black window, white text, dark blue faces.
+  colours.Set({RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 128)});
+  EXPECT_TRUE(WaitUntil([&] {
+    return PixelOf(window, form_spot.x, form_spot.y) == RGB(0, 0, 128) &&
+           PixelOf(chart, chart_spot.x, chart_spot.y) == RGB(0, 0, 0);
+  })) << "form "
+      << std::hex << PixelOf(window, form_spot.x, form_spot.y) << ", chart "
+      << PixelOf(chart, chart_spot.x, chart_spot.y);
+  EXPECT_GE(forwarded.seen, 1) << "the trackbar is told by its parent";
+  MessageWatch::Unwatch(slider);
+}
+
+// The form's UI state as the system keeps it, kept by the test instead: wine shows the focus
+// cues at all times and answers every WM_QUERYUISTATE with 0. It starts as Windows starts a
+// window opened by the mouse, with the focus cues hidden.
+struct UiState {
+  LRESULT flags = UISF_HIDEFOCUS;
+
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                               DWORD_PTR data) {
+    auto& state = *reinterpret_cast<UiState*>(data);
+    if (message == WM_QUERYUISTATE) return state.flags;
+    if (message == WM_CHANGEUISTATE && LOWORD(wparam) == UIS_CLEAR) {
+      state.flags &= ~static_cast<LRESULT>(HIWORD(wparam));
+      return 0;
+    }
+    return DefSubclassProc(window, message, wparam, lparam);
+  }
+};
+
+TEST_F(Win32WindowTest, TheFocusCuesHiddenForTheMouseAreShownOnceAKeyIsPressed) {
+  const HWND window = Window(*form);
+  for (const WPARAM key : {WPARAM{VK_RIGHT}, WPARAM{VK_TAB}}) {
+    SCOPED_TRACE(key == VK_TAB ? "Tab" : "Right");
+    UiState state;
+    SetWindowSubclass(window, UiState::Proc, 2, reinterpret_cast<DWORD_PTR>(&state));
+    Post(*form, WM_LBUTTONDOWN, MK_LBUTTON, At(4, 4));
+    Post(*form, WM_LBUTTONUP, 0, At(4, 4));
+    Settle();
+    EXPECT_EQ(state.flags, UISF_HIDEFOCUS) << "the mouse leaves them hidden";
+    PressKey(*form->TrackBar1, key);
+    EXPECT_EQ(state.flags, 0);
+    RemoveWindowSubclass(window, UiState::Proc, 2);
+  }
+}
+
+TEST_F(Win32WindowTest, ANewFontReachesTheSliderWhileTheFontItHadIsStillAlive) {
+  const HWND slider = Window(*form->TrackBar1);
+  MessageWatch fonts{WM_SETFONT};
+  fonts.Watch(slider);
+  TFont font = form->Font();
+  for (const int height : {15, 17}) {
+    font.Height = -height;
+    form->SetFont(font);
+  }
+  Settle();
+  MessageWatch::Unwatch(slider);
+  EXPECT_EQ(fonts.seen, 2);
+  EXPECT_TRUE(fonts.previous_font_alive) << "deleted before the slider was given the next one";
+  ASSERT_EQ(GetObjectType(fonts.last_font), static_cast<DWORD>(OBJ_FONT));
+  LOGFONTW logical{};
+  GetObjectW(fonts.last_font, sizeof(logical), &logical);
+  EXPECT_EQ(logical.lfHeight, -Scaled(17));
+}
+
+// What a timer of the system sees of the error reports: the texts of the boxes, each closed as
+// soon as it is seen. A CALLBACK function (stdcall on i686) captures nothing, so it finds the
+// record through `texts`.
+struct ReportCloser {
+  static inline std::vector<std::wstring>* texts = nullptr;
+  static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
+    for (const HWND box : MessageBoxes()) {
+      texts->push_back(MessageBoxText(box));
+      PostMessageW(box, WM_CLOSE, 0, 0);
+    }
+  }
+};
+
+// GDI+ refuses to start: the user is told once, the window opens and works, the chart stays
+// blank, and nothing faults.
+TEST(Win32WithoutGdiPlus, TheFailureIsToldOnceAndTheWindowWorksWithABlankChart) {
+  using loopchart::win32::ShutdownGdiPlus;
+  using loopchart::win32::StartGdiPlus;
+  ShutdownGdiPlus();
+  ASSERT_NE(StartGdiPlus(99), Gdiplus::Ok) << "an interface version GDI+ does not have";
+  std::vector<std::wstring> texts;
+  ReportCloser::texts = &texts;
+  const UINT_PTR closer = SetTimer(nullptr, 0, 50, ReportCloser::Look);
+  MainForm::FirstChange = true;
+  MainForm::LastPosition = 100;
+  const int shown = Application->ReportsShown();
+  for (int round = 1; round <= 2; ++round) {
+    SCOPED_TRACE("window " + std::to_string(round));
+    TForm1* form = nullptr;
+    Application->CreateForm(form);
+    form->Show();
+    EXPECT_TRUE(WaitUntil([&] { return !texts.empty(); }));
+    form->Timer1->PeerTick();  // a scroll step, which repaints the chart
+    Settle();
+    EXPECT_EQ(form->Chart1->FramesPainted(), 0);
+    EXPECT_EQ(PixelOf(WindowOf(*form->Chart1), 10, 10), GetSysColor(COLOR_WINDOW));
+    PostMessageW(WindowOf(*form->TrackBar1), WM_KEYDOWN, VK_END, 1);
+    EXPECT_TRUE(WaitUntil([&] { return form->TrackBar1->Position() == 200; }));
+    delete form;
+    Settle();
+  }
+  KillTimer(nullptr, closer);
+  EXPECT_EQ(Application->ReportsShown() - shown, 1);
+  ASSERT_EQ(texts.size(), 1u) << "told once";
+  EXPECT_NE(texts[0].find(L"GDI+"), std::wstring::npos);
+  ShutdownGdiPlus();
+  ASSERT_EQ(StartGdiPlus(), Gdiplus::Ok);
+}
+
+// A family that is missing, or none named, is drawn in the system's sans-serif face.
+TEST(Win32GdiPlusCanvas, TextsInAMissingFamilyAreMeasuredInTheSansSerifFace) {
+  const HDC screen = GetDC(nullptr);
+  const HDC dc = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 64);
+  const HGDIOBJ previous = SelectObject(dc, bitmap);
+  {
+    Gdiplus::Graphics graphics(dc);
+    loopchart::win32::GdiPlusCanvas canvas(graphics, 1.0);
+    for (const char* family : {"Tahoma", "No Such Family", ""}) {
+      SCOPED_TRACE(family);
+      canvas.SetFont({family, 11, false});
+      const SizeF extent = canvas.TextExtent("0 to 498");
+      EXPECT_GT(extent.width, 20.0);
+      EXPECT_GT(extent.height, 11.0);
+    }
+  }
+  SelectObject(dc, previous);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+}
+
+// Refuses every form window the thread makes, as the system refuses a window when it is out of
+// resources.
+LRESULT CALLBACK RefuseFormWindows(int code, WPARAM wparam, LPARAM lparam) {
+  if (code == HCBT_CREATEWND) {
+    const auto* create = reinterpret_cast<const CBT_CREATEWNDW*>(lparam);
+    const LPCWSTR name = create->lpcs->lpszClass;
+    if (!IS_INTRESOURCE(name) && std::wstring_view(name) == L"LoopchartForm") return 1;
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+// A form whose window cannot be made fails where it is shown, with a message for the user; the
+// program's entry reports it and ends with exit code 0.
+TEST(Win32WithoutAWindow, ShowingAFormWhoseWindowCannotBeMadeFailsWithAMessage) {
+  const HHOOK hook = SetWindowsHookExW(WH_CBT, RefuseFormWindows, nullptr, GetCurrentThreadId());
+  ASSERT_NE(hook, nullptr);
+  TForm form(nullptr);
+  form.SetCaption("Refused");
+  std::string message;
+  try {
+    form.Show();
+  } catch (const Exception& e) {
+    message = e.Message();
+  }
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(message.find("The window could not be made"), 0u) << message;
+  EXPECT_TRUE(MessageBoxes().empty());
+}
+
+// Run alone, in a wine prefix that has no font at all (win32.backend.without_fonts): the chart is
+// drawn without its texts, the user is told once, and the window works.
+TEST(Win32WithoutFonts, TheChartIsDrawnWithoutItsTextsAndTheUserIsToldOnce) {
+  std::vector<std::wstring> texts;
+  ReportCloser::texts = &texts;
+  const UINT_PTR closer = SetTimer(nullptr, 0, 50, ReportCloser::Look);
+  MainForm::FirstChange = true;
+  MainForm::LastPosition = 100;
+  TForm1* form = nullptr;
+  Application->CreateForm(form);
+  form->Show();
+  EXPECT_TRUE(WaitUntil([&] { return !texts.empty(); }));
+  for (int tick = 0; tick < 3; ++tick) {
+    form->Timer1->PeerTick();
+    Settle();
+  }
+  PostMessageW(WindowOf(*form->TrackBar1), WM_KEYDOWN, VK_END, 1);
+  EXPECT_TRUE(WaitUntil([&] { return form->Chart1->BottomAxis().Maximum() == 498.0; }));
+  EXPECT_GE(form->Chart1->FramesPainted(), 4);
+  delete form;
+  Settle();
+  KillTimer(nullptr, closer);
+  ASSERT_EQ(texts.size(), 1u) << "told once";
+  EXPECT_EQ(texts[0].find(L"No font"), 0u);
+  EXPECT_NE(texts[0].find(L"\"Tahoma\""), std::wstring::npos) << "the font asked for";
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Makes the prefix once and brings it to what the tests need, then keeps one wineserver running
 # until the calling script ends (so that each program starts in well under a second):
 # - wine's own fonts (Tahoma among them) copied into the prefix: Debian's wine does not find them
-#   in /usr/share/wine/fonts, and GDI+ would not find Tahoma;
+#   in /usr/share/wine/fonts, and GDI+ would not find Tahoma; none with LOOPCHART_WINE_FONTS=none
+#   (with a fontconfig that has none either, wine then has no font at all);
 # - the X11 driver's Managed = N: no window manager runs here; then the X focus follows the
 #   activated window and a close request is answered at once.
 start_wine() {
@@ -23,7 +24,9 @@ start_wine() {
   trap 'stop_wine' EXIT
   if [[ ! -f $WINEPREFIX/.loopchart-ready ]]; then
     "$wine64" wineboot -i >/dev/null 2>&1
-    cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    if [[ ${LOOPCHART_WINE_FONTS:-wine} == wine ]]; then
+      cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    fi
     "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     "$wineserver" -w  # the registry is written when the server ends
     touch "$WINEPREFIX/.loopchart-ready"
