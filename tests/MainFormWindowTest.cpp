@@ -1,4 +1,6 @@
+#include <QApplication>
 #include <QImage>
+#include <QPalette>
 #include <QSlider>
 #include <algorithm>
 #include <cmath>
@@ -30,6 +32,21 @@ TEST_F(WindowTest, OpensAt852By524WithItsControlsWhereTheLayoutPutsThem) {
   EXPECT_EQ(window->font().pixelSize(), 11);
   EXPECT_EQ(window->palette().color(QPalette::Window),
             QApplication::palette().color(QPalette::Button));
+}
+
+TEST_F(WindowTest, AChangeOfTheDesktopsPaletteRecoloursTheFormAndTheChart) {
+  const QPalette saved = QApplication::palette();
+  QPalette scheme = saved;  // a high-contrast scheme: black window, white text, dark blue faces
+  scheme.setColor(QPalette::Base, Qt::black);
+  scheme.setColor(QPalette::WindowText, Qt::white);
+  scheme.setColor(QPalette::Button, QColor(0, 0, 128));
+  QApplication::setPalette(scheme);
+  Settle();
+  EXPECT_EQ(Widget(*form)->palette().color(QPalette::Window), QColor(0, 0, 128));
+  EXPECT_EQ(RenderChart().pixelColor(4, 4), QColor(Qt::black));
+  QApplication::setPalette(saved);
+  Settle();
+  EXPECT_EQ(Widget(*form)->palette().color(QPalette::Window), saved.color(QPalette::Button));
 }
 
 TEST_F(WindowTest, ResizingStretchesTheChartAndWidensTheSliderAtItsDistanceFromTheBottom) {

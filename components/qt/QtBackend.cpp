@@ -159,9 +159,21 @@ class FormWidget : public QWidget {
     QWidget::resizeEvent(event);
     RunHandlersSafely([&] { form_.PeerClientResized(width(), height()); });
   }
+  void changeEvent(QEvent* event) override {
+    // The form's colour is resolved into the window's own palette: when the palette it inherits
+    // changes (the desktop's colour scheme, high contrast), a system colour is resolved again.
+    // The change that setting the colour makes is the form's own and is not followed.
+    if (event->type() == QEvent::PaletteChange && !recolouring_) {
+      recolouring_ = true;
+      form_.SetColor(form_.Color());
+      recolouring_ = false;
+    }
+    QWidget::changeEvent(event);
+  }
 
  private:
   TForm& form_;
+  bool recolouring_ = false;
 };
 
 class QtFormPeer : public WidgetPeer<backend::FormPeer, FormWidget> {
