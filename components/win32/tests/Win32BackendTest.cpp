@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ using loopchart::win32::DpiOf;
 using loopchart::win32::WindowOf;
 
 namespace {
+
+// The DPI the test was started for (LOOPCHART_DPI, 96 when unset): the DPI of the wine prefix's
+// screen, which every window of the test must have.
+int ExpectedDpi() {
+  const char* dpi = std::getenv("LOOPCHART_DPI");
+  return dpi != nullptr && *dpi != '\0' ? std::atoi(dpi) : 96;
+}
 
 // Runs the loop until `condition` holds; false when it did not within `timeout_ms`.
 template <class Condition>
@@ -88,6 +96,7 @@ class Win32WindowTest : public testing::Test {
     SetForegroundWindow(Window(*form));
     Settle();
     dpi = static_cast<int>(DpiOf(*form));
+    ASSERT_EQ(dpi, ExpectedDpi()) << "not the DPI the test was started for";
   }
   void TearDown() override {
     delete form;
@@ -97,6 +106,15 @@ class Win32WindowTest : public testing::Test {
 
   static HWND Window(const TControl& control) { return WindowOf(control); }
   int Scaled(int logical) const { return MulDiv(logical, dpi, 96); }
+  // The window's size for a client area of width x height physical pixels at `at_dpi`.
+  SIZE FrameAround(int width, int height, int at_dpi) const {
+    const HWND window = Window(*form);
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)),
+                             static_cast<UINT>(at_dpi));
+    return {frame.right - frame.left, frame.bottom - frame.top};
+  }
 
   // Records the slider's change events instead of zooming.
   void RecordChanges() {
@@ -135,7 +153,7 @@ std::string Describe(const RECT& r) {
 // Where the window's client area and controls fall, in physical pixels, written down for a client
 // area (logical pixels) at the DPIs of the usual scale settings, 100 to 200 %: each edge at its
 // logical place scaled and rounded to the nearest pixel, so that neighbours stay flush. At 96 dpi
-// (wine's) they are the layout's own numbers.
+// they are the layout's own numbers.
 struct Placed {
   int dpi;
   int width;  // the logical client area
@@ -211,11 +229,8 @@ TEST_F(Win32WindowTest, ResizingStretchesTheChartAndWidensTheSliderAtItsDistance
   for (const Size size : {Size{1000, 700}, Size{852, 524}, Size{700, 450}}) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     const HWND window = Window(*form);
-    RECT frame{0, 0, Scaled(size.width), Scaled(size.height)};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
-    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    const SIZE frame = FrameAround(Scaled(size.width), Scaled(size.height), dpi);
+    SetWindowPos(window, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
     Settle();
     EXPECT_EQ(form->ClientWidth(), size.width);
     EXPECT_EQ(form->ClientHeight(), size.height);
@@ -225,6 +240,10 @@ TEST_F(Win32WindowTest, ResizingStretchesTheChartAndWidensTheSliderAtItsDistance
     EXPECT_TRUE(SameRect(chart, placed->chart)) << Describe(chart);
     const RECT slider = ChildRect(Window(*form->TrackBar1));
     EXPECT_TRUE(SameRect(slider, placed->slider)) << Describe(slider);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_NEAR(client.bottom - slider.bottom, 8.0 * dpi / 96, 1.0)
+        << "the slider 8 logical pixels from the bottom";
   }
 }
 
@@ -261,7 +280,7 @@ TEST_F(Win32WindowTest, ADragReportsEachMoveAndItsEndAndAClickOnTheTrackStepsByA
   Post(slider, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
   Settle();
   for (int step = 1; step <= 3; ++step) {
-    Post(slider, WM_MOUSEMOVE, MK_LBUTTON, At(x + step * 40, y));
+    Post(slider, WM_MOUSEMOVE, MK_LBUTTON, At(x + step * Scaled(40), y));
     Settle();
   }
   // While the thumb is dragged the position tooltip shows below it.
@@ -280,11 +299,12 @@ TEST_F(Win32WindowTest, ADragReportsEachMoveAndItsEndAndAClickOnTheTrackStepsByA
   tool.lpszText = text;
   SendMessageW(tooltip, TTM_GETTEXTW, 32, reinterpret_cast<LPARAM>(&tool));
   EXPECT_EQ(std::wstring(text), std::to_wstring(SendMessageW(Window(slider), TBM_GETPOS, 0, 0)));
-  Post(slider, WM_LBUTTONUP, 0, At(x + 120, y));
+  Post(slider, WM_LBUTTONUP, 0, At(x + 3 * Scaled(40), y));
   Settle();
   ASSERT_GE(changes.size(), 4u) << "three moves and the release";
   for (std::size_t i = 1; i < changes.size(); ++i) EXPECT_GE(changes[i], changes[i - 1]);
-  EXPECT_GT(changes.back(), 120) << "120 pixels to the right of 100, on a track about 800 long";
+  EXPECT_GT(changes.back(), 120)
+      << "120 logical pixels to the right of 100, on a track about 800 long";
   EXPECT_EQ(changes.back(), form->TrackBar1->Position());
   EXPECT_EQ(SendMessageW(Window(slider), TBM_GETPOS, 0, 0), form->TrackBar1->Position());
 
@@ -474,6 +494,8 @@ TEST_F(Win32WindowTest, AnAbortIsSilent) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  // As the program's manifest declares (wine may have made the process aware already).
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   const ApplicationSession session;
   Application->Initialize();
   return RUN_ALL_TESTS();
