@@ -6,7 +6,10 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -244,6 +247,100 @@ TEST_F(Win32WindowTest, ResizingStretchesTheChartAndWidensTheSliderAtItsDistance
     GetClientRect(window, &client);
     EXPECT_NEAR(client.bottom - slider.bottom, 8.0 * dpi / 96, 1.0)
         << "the slider 8 logical pixels from the bottom";
+  }
+}
+
+// The pixels of a window's client area as the screen has them, row by row from the top, each
+// 0x00RRGGBB.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> bits;
+  std::uint32_t At(int x, int y) const {
+    return bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                static_cast<std::size_t>(x)];
+  }
+};
+
+Pixels Grab(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  Pixels pixels{client.right, client.bottom, {}};
+  BITMAPINFO info{};
+  info.bmiHeader = {
+      sizeof(BITMAPINFOHEADER), pixels.width, -pixels.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  const HDC screen = GetDC(window);
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  const auto* first = static_cast<const std::uint32_t*>(bits);
+  pixels.bits.assign(first, first + pixels.width * pixels.height);
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  ReleaseDC(window, screen);
+  return pixels;
+}
+
+// A repaint of part of the chart, asked for in logical pixels, paints every device pixel that
+// the area covers at the window's DPI, and no other: the screen is marked with a colour the
+// chart never paints, and what is still marked after the repaint was left untouched.
+TEST_F(Win32WindowTest, APartialRepaintPaintsTheDevicePixelsItsAreaCoversAndNoOthers) {
+  form->Timer1->SetEnabled(false);  // nothing else repaints the chart
+  const HWND chart = Window(*form->Chart1);
+  UpdateWindow(chart);
+  Settle();
+  constexpr COLORREF kMark = RGB(255, 0, 255);
+  constexpr std::uint32_t kMarkPixel = 0xFF00FF;
+  struct Area {
+    const char* name;
+    RectF logical;
+  };
+  const Area areas[] = {
+      {"whole logical pixels", {100.0, 50.0, 140.0, 80.0}},
+      {"edges inside pixels", {100.3, 50.7, 140.2, 80.5}},
+      {"less than a pixel", {20.4, 20.4, 20.6, 20.6}},
+  };
+  const double scale = dpi / 96.0;
+  for (const Area& area : areas) {
+    SCOPED_TRACE(area.name);
+    RECT client;
+    GetClientRect(chart, &client);
+    const HDC screen = GetDC(chart);
+    const HBRUSH mark = CreateSolidBrush(kMark);
+    FillRect(screen, &client, mark);
+    DeleteObject(mark);
+    ReleaseDC(chart, screen);
+
+    form->Chart1->Invalidate(area.logical);
+    UpdateWindow(chart);
+    const RECT covered{static_cast<LONG>(std::floor(area.logical.left * scale)),
+                       static_cast<LONG>(std::floor(area.logical.top * scale)),
+                       static_cast<LONG>(std::ceil(area.logical.right * scale)),
+                       static_cast<LONG>(std::ceil(area.logical.bottom * scale))};
+    const Pixels pixels = Grab(chart);
+    RECT painted{pixels.width, pixels.height, 0, 0};
+    int marked_inside = 0;
+    int painted_outside = 0;
+    for (int y = 0; y < pixels.height; ++y) {
+      for (int x = 0; x < pixels.width; ++x) {
+        const bool marked = pixels.At(x, y) == kMarkPixel;
+        const bool inside = PtInRect(&covered, POINT{x, y}) != FALSE;
+        if (marked && inside) ++marked_inside;
+        if (!marked && !inside) ++painted_outside;
+        if (!marked) {
+          painted = {std::min<LONG>(painted.left, x), std::min<LONG>(painted.top, y),
+                     std::max<LONG>(painted.right, x + 1), std::max<LONG>(painted.bottom, y + 1)};
+        }
+      }
+    }
+    EXPECT_EQ(marked_inside, 0) << "pixels of the area left unpainted; painted: "
+                                << Describe(painted) << ", covered: " << Describe(covered);
+    EXPECT_EQ(painted_outside, 0) << "pixels outside the area painted; painted: "
+                                  << Describe(painted) << ", covered: " << Describe(covered);
   }
 }
 
