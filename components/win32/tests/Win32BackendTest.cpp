@@ -20,6 +20,7 @@
 #include "components/TrackBar.h"
 #include "components/tests/ThreeTabStops.h"
 #include "components/win32/Win32Backend.h"
+#include "components/win32/Win32Dpi.h"
 #include "ui/MainForm.h"
 
 using loopchart::win32::DpiOf;
@@ -341,6 +342,40 @@ TEST_F(Win32WindowTest, APartialRepaintPaintsTheDevicePixelsItsAreaCoversAndNoOt
                                 << Describe(painted) << ", covered: " << Describe(covered);
     EXPECT_EQ(painted_outside, 0) << "pixels outside the area painted; painted: "
                                   << Describe(painted) << ", covered: " << Describe(covered);
+  }
+}
+
+// A window's DPI is its own (GetDpiForWindow, Windows 10), else its monitor's (GetDpiForMonitor,
+// Windows 8.1), else the system's. Here each of them is the screen's; stand-ins that answer
+// otherwise show which one was taken.
+UINT WINAPI UnknownWindowDpi(HWND) { return 0; }  // as GetDpiForWindow answers for a bad window
+HRESULT WINAPI MonitorAt168Dpi(HMONITOR, int, UINT* x, UINT* y) {  // a DPI no source gives here
+  *x = *y = 168;
+  return S_OK;
+}
+HRESULT WINAPI FailingMonitorDpi(HMONITOR, int, UINT*, UINT*) { return E_FAIL; }
+
+TEST_F(Win32WindowTest, AWindowsDpiIsItsOwnElseItsMonitorsElseTheSystems) {
+  using loopchart::win32::detail::DpiSources;
+  const DpiSources& system = loopchart::win32::detail::SystemDpiSources();
+  ASSERT_NE(system.for_window, nullptr) << "GetDpiForWindow";
+  ASSERT_NE(system.for_monitor, nullptr) << "shcore.dll's GetDpiForMonitor";
+  struct Case {
+    const char* name;
+    DpiSources sources;
+    int dpi;
+  };
+  const Case cases[] = {
+      {"the window's", system, ExpectedDpi()},
+      {"the monitor's, with no window's", {nullptr, system.for_monitor}, ExpectedDpi()},
+      {"the monitor's, when the window's is unknown", {UnknownWindowDpi, MonitorAt168Dpi}, 168},
+      {"the system's, with neither", {nullptr, nullptr}, ExpectedDpi()},
+      {"the system's, when the monitor's fails", {nullptr, FailingMonitorDpi}, ExpectedDpi()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(static_cast<int>(loopchart::win32::detail::WindowDpi(Window(*form), c.sources)),
+              c.dpi);
   }
 }
 
