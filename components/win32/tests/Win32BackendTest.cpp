@@ -251,6 +251,135 @@ TEST_F(Win32WindowTest, ResizingStretchesTheChartAndWidensTheSliderAtItsDistance
   }
 }
 
+// The font a window was last given (WM_SETFONT) while this watched it.
+class FontGiven {
+ public:
+  explicit FontGiven(HWND window) : window_(window) {
+    SetWindowSubclass(window_, Watch, kWatch, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~FontGiven() { RemoveWindowSubclass(window_, Watch, kWatch); }
+  FontGiven(const FontGiven&) = delete;
+  FontGiven& operator=(const FontGiven&) = delete;
+  HFONT Last() const { return last_; }
+
+ private:
+  static constexpr UINT_PTR kWatch = 0x7E57;
+  // A CALLBACK function: the system calls it by the stdcall convention on i686.
+  static LRESULT CALLBACK Watch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                DWORD_PTR self) {
+    if (message == WM_SETFONT) {
+      reinterpret_cast<FontGiven*>(self)->last_ = reinterpret_cast<HFONT>(wparam);
+    }
+    return DefSubclassProc(window, message, wparam, lparam);
+  }
+
+  HWND window_;
+  HFONT last_ = nullptr;
+};
+
+// The height of a character cell of `font` as the system made it (the font decides it).
+int CellHeight(HFONT font) {
+  const HDC screen = GetDC(nullptr);
+  const HGDIOBJ previous = SelectObject(screen, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen, &metrics);
+  SelectObject(screen, previous);
+  ReleaseDC(nullptr, screen);
+  return metrics.tmHeight;
+}
+
+// A top-level window's frame as Windows draws it at the DPI it last announced to the window:
+// wine, which announces none, goes on drawing it at the screen's.
+class FrameAtAnnouncedDpi {
+ public:
+  FrameAtAnnouncedDpi(HWND window, int dpi) : window_(window), dpi_(dpi) {
+    SetWindowSubclass(window_, Frame, kFrame, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~FrameAtAnnouncedDpi() { RemoveWindowSubclass(window_, Frame, kFrame); }
+  FrameAtAnnouncedDpi(const FrameAtAnnouncedDpi&) = delete;
+  FrameAtAnnouncedDpi& operator=(const FrameAtAnnouncedDpi&) = delete;
+
+ private:
+  static constexpr UINT_PTR kFrame = 0xF4A3;
+  static LRESULT CALLBACK Frame(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                DWORD_PTR self) {
+    auto& frame = *reinterpret_cast<FrameAtAnnouncedDpi*>(self);
+    if (message == WM_DPICHANGED) frame.dpi_ = HIWORD(wparam);
+    if (message != WM_NCCALCSIZE) return DefSubclassProc(window, message, wparam, lparam);
+    // The window's rectangle, which becomes its client area's.
+    RECT& rect = wparam != FALSE ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0]
+                                 : *reinterpret_cast<RECT*>(lparam);
+    RECT border{0, 0, 0, 0};
+    AdjustWindowRectExForDpi(&border, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)),
+                             static_cast<UINT>(frame.dpi_));
+    rect = {rect.left - border.left, rect.top - border.top, rect.right - border.right,
+            rect.bottom - border.bottom};
+    return 0;
+  }
+
+  HWND window_;
+  int dpi_;
+};
+
+// A move to a monitor of another DPI as Windows announces it (wine sends neither message
+// itself): WM_GETDPISCALEDSIZE asks for the window's size at the new DPI, then WM_DPICHANGED
+// brings the DPI and a suggested rectangle, which scales the frame with the client area. The
+// client area keeps its logical size, the controls their logical places, and the form's font
+// its logical height, which the slider is given.
+TEST_F(Win32WindowTest, AMoveToAnotherDpiKeepsTheClientTheControlsAndTheFontAtTheirLogicalSize) {
+  const HWND window = Window(*form);
+  const FrameAtAnnouncedDpi frame(window, dpi);
+  const FontGiven font(Window(*form->TrackBar1));
+  const int font_pixels = -form->Font().Height;  // at 96 per inch, the layout's PixelsPerInch
+  int from = dpi;
+  for (const int to : {120, 144, 96, 192, dpi}) {
+    SCOPED_TRACE("from " + std::to_string(from) + " to " + std::to_string(to) + " dpi");
+    const Placed* placed = PlacedAt(to, 852, 524);
+    ASSERT_NE(placed, nullptr);
+    RECT before;
+    GetWindowRect(window, &before);
+    const SIZE expected = FrameAround(placed->client.right, placed->client.bottom, to);
+    SIZE asked{before.right - before.left, before.bottom - before.top};
+    EXPECT_EQ(SendMessageW(window, WM_GETDPISCALEDSIZE, static_cast<WPARAM>(to),
+                           reinterpret_cast<LPARAM>(&asked)),
+              TRUE);
+    EXPECT_EQ(asked.cx, expected.cx);
+    EXPECT_EQ(asked.cy, expected.cy);
+
+    const RECT suggested{before.left + 8, before.top + 8,
+                         before.left + 8 + MulDiv(before.right - before.left, to, from),
+                         before.top + 8 + MulDiv(before.bottom - before.top, to, from)};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    Settle();
+    RECT after;
+    GetWindowRect(window, &after);
+    EXPECT_EQ(after.left, suggested.left) << "at the suggested place";
+    EXPECT_EQ(after.top, suggested.top) << "at the suggested place";
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_TRUE(SameRect(client, placed->client)) << Describe(client);
+    EXPECT_EQ(form->ClientWidth(), 852);
+    EXPECT_EQ(form->ClientHeight(), 524);
+    const RECT chart = ChildRect(Window(*form->Chart1));
+    EXPECT_TRUE(SameRect(chart, placed->chart)) << Describe(chart);
+    const RECT slider = ChildRect(Window(*form->TrackBar1));
+    EXPECT_TRUE(SameRect(slider, placed->slider)) << Describe(slider);
+
+    LOGFONTW given{};
+    ASSERT_NE(GetObjectW(font.Last(), sizeof(given), &given), 0) << "the slider has a font";
+    EXPECT_EQ(given.lfHeight, -MulDiv(font_pixels, to, 96));
+    LOGFONTW logical = given;
+    logical.lfHeight = -font_pixels;
+    const HFONT at_96 = CreateFontIndirectW(&logical);
+    const double scaled_cell = CellHeight(at_96) * to / 96.0;
+    DeleteObject(at_96);
+    EXPECT_NEAR(CellHeight(font.Last()), scaled_cell, 1.0 + 0.1 * scaled_cell)
+        << "the face at 96 dpi, scaled";
+    from = to;
+  }
+}
+
 // The pixels of a window's client area as the screen has them, row by row from the top, each
 // 0x00RRGGBB.
 struct Pixels {
