@@ -3,27 +3,44 @@
 namespace loopchart::win32::detail {
 namespace {
 
+// A function of a system DLL; null when the system has none of that name. A DLL that the
+// process has not loaded is loaded from the system's directory alone.
 template <class Function>
 Function SystemFunction(const wchar_t* module, const char* name) {
-  const HMODULE library = GetModuleHandleW(module);
+  HMODULE library = GetModuleHandleW(module);
+  if (library == nullptr) library = LoadLibraryExW(module, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (library == nullptr) return nullptr;
   // Through void(*)(): the one function-pointer cast the language lets pass unremarked.
   return reinterpret_cast<Function>(reinterpret_cast<void (*)()>(GetProcAddress(library, name)));
 }
 
+constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI: the DPI the user's scale setting gives
+
+UINT SystemDpi() {
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi > 0 ? static_cast<UINT>(dpi) : 0;
+}
+
 }  // namespace
 
-UINT WindowDpi(HWND window) {
-  using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
-  static const auto get_dpi =
-      SystemFunction<GetDpiForWindowFunction>(L"user32.dll", "GetDpiForWindow");
+const DpiSources& SystemDpiSources() {
+  static const DpiSources sources{
+      SystemFunction<decltype(DpiSources::for_window)>(L"user32.dll", "GetDpiForWindow"),
+      SystemFunction<decltype(DpiSources::for_monitor)>(L"shcore.dll", "GetDpiForMonitor")};
+  return sources;
+}
+
+UINT WindowDpi(HWND window, const DpiSources& sources) {
   UINT dpi = 0;
-  if (get_dpi != nullptr && window != nullptr) dpi = get_dpi(window);
-  if (dpi == 0) {
-    const HDC screen = GetDC(nullptr);
-    dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
-    ReleaseDC(nullptr, screen);
+  if (window != nullptr && sources.for_window != nullptr) dpi = sources.for_window(window);
+  if (dpi == 0 && window != nullptr && sources.for_monitor != nullptr) {
+    UINT dpi_y = 0;
+    const HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST);
+    if (FAILED(sources.for_monitor(monitor, kEffectiveDpi, &dpi, &dpi_y))) dpi = 0;
   }
+  if (dpi == 0) dpi = SystemDpi();
   return dpi != 0 ? dpi : kLogicalDpi;
 }
 

@@ -125,6 +125,13 @@ Win32FormPeer* Win32FormPeer::Of(HWND window) {
   return reinterpret_cast<Win32FormPeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
+SIZE Win32FormPeer::WindowSizeAt(UINT dpi) const {
+  const RECT frame =
+      WindowRectForClient(ToPhysical(form_.ClientWidth(), dpi),
+                          ToPhysical(form_.ClientHeight(), dpi), kStyle, kExStyle, dpi);
+  return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
 void Win32FormPeer::ApplyClientSize() {
   if (window_ == nullptr) return;
   const RECT frame = WindowRectForClient(ToPhysical(client_width_, dpi_),
@@ -215,12 +222,17 @@ LRESULT Win32FormPeer::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         RunHandlersSafely([&] { form_.PeerClientResized(width, height); });
       }
       return 0;
+    case WM_GETDPISCALEDSIZE:
+      // Asked before a move to a monitor of another DPI: the window's size there.
+      *reinterpret_cast<SIZE*>(lparam) = WindowSizeAt(static_cast<UINT>(wparam));
+      return TRUE;
     case WM_DPICHANGED: {
+      // The suggested rectangle scales the frame with the client area: only its place is taken.
       dpi_ = HIWORD(wparam);
       MakeFont();
       const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(window_, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+      const SIZE size = WindowSizeAt(dpi_);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, size.cx, size.cy,
                    SWP_NOZORDER | SWP_NOACTIVATE);
       for (ChildWindow* child : children_) child->Place();
       InvalidateRect(window_, nullptr, TRUE);

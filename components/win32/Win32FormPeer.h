@@ -61,6 +61,9 @@ class Win32FormPeer : public backend::FormPeer {
  private:
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
 
+  // The window's size, frame included, that gives its client area the form's logical client
+  // size at `dpi`: a move to a monitor of another DPI keeps that size.
+  SIZE WindowSizeAt(UINT dpi) const;
   void ApplyClientSize();
   void MakeFont();
   // The system's colours, high contrast or theme changed (`message` says which): the form, its

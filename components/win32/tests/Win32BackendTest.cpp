@@ -6,7 +6,11 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,12 +21,20 @@
 #include "components/tests/ThreeTabStops.h"
 #include "components/win32/GdiPlusCanvas.h"
 #include "components/win32/Win32Backend.h"
+#include "components/win32/Win32Dpi.h"
 #include "ui/MainForm.h"
 
 using loopchart::win32::DpiOf;
 using loopchart::win32::WindowOf;
 
 namespace {
+
+// The DPI the test was started for (LOOPCHART_DPI, 96 when unset): the DPI of the wine prefix's
+// screen, which every window of the test must have.
+int ExpectedDpi() {
+  const char* dpi = std::getenv("LOOPCHART_DPI");
+  return dpi != nullptr && *dpi != '\0' ? std::atoi(dpi) : 96;
+}
 
 // Runs the loop until `condition` holds; false when it did not within `timeout_ms`.
 template <class Condition>
@@ -89,6 +101,7 @@ class Win32WindowTest : public testing::Test {
     SetForegroundWindow(Window(*form));
     Settle();
     dpi = static_cast<int>(DpiOf(*form));
+    ASSERT_EQ(dpi, ExpectedDpi()) << "not the DPI the test was started for";
   }
   void TearDown() override {
     delete form;
@@ -98,6 +111,15 @@ class Win32WindowTest : public testing::Test {
 
   static HWND Window(const TControl& control) { return WindowOf(control); }
   int Scaled(int logical) const { return MulDiv(logical, dpi, 96); }
+  // The window's size for a client area of width x height physical pixels at `at_dpi`.
+  SIZE FrameAround(int width, int height, int at_dpi) const {
+    const HWND window = Window(*form);
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)),
+                             static_cast<UINT>(at_dpi));
+    return {frame.right - frame.left, frame.bottom - frame.top};
+  }
 
   // Records the slider's change events instead of zooming.
   void RecordChanges() {
@@ -136,7 +158,7 @@ std::string Describe(const RECT& r) {
 // Where the window's client area and controls fall, in physical pixels, written down for a client
 // area (logical pixels) at the DPIs of the usual scale settings, 100 to 200 %: each edge at its
 // logical place scaled and rounded to the nearest pixel, so that neighbours stay flush. At 96 dpi
-// (wine's) they are the layout's own numbers.
+// they are the layout's own numbers.
 struct Placed {
   int dpi;
   int width;  // the logical client area
@@ -212,11 +234,8 @@ TEST_F(Win32WindowTest, ResizingStretchesTheChartAndWidensTheSliderAtItsDistance
   for (const Size size : {Size{1000, 700}, Size{852, 524}, Size{700, 450}}) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     const HWND window = Window(*form);
-    RECT frame{0, 0, Scaled(size.width), Scaled(size.height)};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
-    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-                 SWP_NOMOVE | SWP_NOZORDER);
+    const SIZE frame = FrameAround(Scaled(size.width), Scaled(size.height), dpi);
+    SetWindowPos(window, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
     Settle();
     EXPECT_EQ(form->ClientWidth(), size.width);
     EXPECT_EQ(form->ClientHeight(), size.height);
@@ -226,6 +245,267 @@ TEST_F(Win32WindowTest, ResizingStretchesTheChartAndWidensTheSliderAtItsDistance
     EXPECT_TRUE(SameRect(chart, placed->chart)) << Describe(chart);
     const RECT slider = ChildRect(Window(*form->TrackBar1));
     EXPECT_TRUE(SameRect(slider, placed->slider)) << Describe(slider);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_NEAR(client.bottom - slider.bottom, 8.0 * dpi / 96, 1.0)
+        << "the slider 8 logical pixels from the bottom";
+  }
+}
+
+// The font a window was last given (WM_SETFONT) while this watched it.
+class FontGiven {
+ public:
+  explicit FontGiven(HWND window) : window_(window) {
+    SetWindowSubclass(window_, Watch, kWatch, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~FontGiven() { RemoveWindowSubclass(window_, Watch, kWatch); }
+  FontGiven(const FontGiven&) = delete;
+  FontGiven& operator=(const FontGiven&) = delete;
+  HFONT Last() const { return last_; }
+
+ private:
+  static constexpr UINT_PTR kWatch = 0x7E57;
+  // A CALLBACK function: the system calls it by the stdcall convention on i686.
+  static LRESULT CALLBACK Watch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                DWORD_PTR self) {
+    if (message == WM_SETFONT) {
+      reinterpret_cast<FontGiven*>(self)->last_ = reinterpret_cast<HFONT>(wparam);
+    }
+    return DefSubclassProc(window, message, wparam, lparam);
+  }
+
+  HWND window_;
+  HFONT last_ = nullptr;
+};
+
+// The height of a character cell of `font` as the system made it (the font decides it).
+int CellHeight(HFONT font) {
+  const HDC screen = GetDC(nullptr);
+  const HGDIOBJ previous = SelectObject(screen, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(screen, &metrics);
+  SelectObject(screen, previous);
+  ReleaseDC(nullptr, screen);
+  return metrics.tmHeight;
+}
+
+// A top-level window's frame as Windows draws it at the DPI it last announced to the window:
+// wine, which announces none, goes on drawing it at the screen's.
+class FrameAtAnnouncedDpi {
+ public:
+  FrameAtAnnouncedDpi(HWND window, int dpi) : window_(window), dpi_(dpi) {
+    SetWindowSubclass(window_, Frame, kFrame, reinterpret_cast<DWORD_PTR>(this));
+  }
+  ~FrameAtAnnouncedDpi() { RemoveWindowSubclass(window_, Frame, kFrame); }
+  FrameAtAnnouncedDpi(const FrameAtAnnouncedDpi&) = delete;
+  FrameAtAnnouncedDpi& operator=(const FrameAtAnnouncedDpi&) = delete;
+
+ private:
+  static constexpr UINT_PTR kFrame = 0xF4A3;
+  static LRESULT CALLBACK Frame(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                                DWORD_PTR self) {
+    auto& frame = *reinterpret_cast<FrameAtAnnouncedDpi*>(self);
+    if (message == WM_DPICHANGED) frame.dpi_ = HIWORD(wparam);
+    if (message != WM_NCCALCSIZE) return DefSubclassProc(window, message, wparam, lparam);
+    // The window's rectangle, which becomes its client area's.
+    RECT& rect = wparam != FALSE ? reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0]
+                                 : *reinterpret_cast<RECT*>(lparam);
+    RECT border{0, 0, 0, 0};
+    AdjustWindowRectExForDpi(&border, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                             FALSE, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)),
+                             static_cast<UINT>(frame.dpi_));
+    rect = {rect.left - border.left, rect.top - border.top, rect.right - border.right,
+            rect.bottom - border.bottom};
+    return 0;
+  }
+
+  HWND window_;
+  int dpi_;
+};
+
+// A move to a monitor of another DPI as Windows announces it (wine sends neither message
+// itself): WM_GETDPISCALEDSIZE asks for the window's size at the new DPI, then WM_DPICHANGED
+// brings the DPI and a suggested rectangle, which scales the frame with the client area. The
+// client area keeps its logical size, the controls their logical places, and the form's font
+// its logical height, which the slider is given.
+TEST_F(Win32WindowTest, AMoveToAnotherDpiKeepsTheClientTheControlsAndTheFontAtTheirLogicalSize) {
+  const HWND window = Window(*form);
+  const FrameAtAnnouncedDpi frame(window, dpi);
+  const FontGiven font(Window(*form->TrackBar1));
+  const int font_pixels = -form->Font().Height;  // at 96 per inch, the layout's PixelsPerInch
+  int from = dpi;
+  for (const int to : {120, 144, 96, 192, dpi}) {
+    SCOPED_TRACE("from " + std::to_string(from) + " to " + std::to_string(to) + " dpi");
+    const Placed* placed = PlacedAt(to, 852, 524);
+    ASSERT_NE(placed, nullptr);
+    RECT before;
+    GetWindowRect(window, &before);
+    const SIZE expected = FrameAround(placed->client.right, placed->client.bottom, to);
+    SIZE asked{before.right - before.left, before.bottom - before.top};
+    EXPECT_EQ(SendMessageW(window, WM_GETDPISCALEDSIZE, static_cast<WPARAM>(to),
+                           reinterpret_cast<LPARAM>(&asked)),
+              TRUE);
+    EXPECT_EQ(asked.cx, expected.cx);
+    EXPECT_EQ(asked.cy, expected.cy);
+
+    const RECT suggested{before.left + 8, before.top + 8,
+                         before.left + 8 + MulDiv(before.right - before.left, to, from),
+                         before.top + 8 + MulDiv(before.bottom - before.top, to, from)};
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(to, to), reinterpret_cast<LPARAM>(&suggested));
+    Settle();
+    RECT after;
+    GetWindowRect(window, &after);
+    EXPECT_EQ(after.left, suggested.left) << "at the suggested place";
+    EXPECT_EQ(after.top, suggested.top) << "at the suggested place";
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_TRUE(SameRect(client, placed->client)) << Describe(client);
+    EXPECT_EQ(form->ClientWidth(), 852);
+    EXPECT_EQ(form->ClientHeight(), 524);
+    const RECT chart = ChildRect(Window(*form->Chart1));
+    EXPECT_TRUE(SameRect(chart, placed->chart)) << Describe(chart);
+    const RECT slider = ChildRect(Window(*form->TrackBar1));
+    EXPECT_TRUE(SameRect(slider, placed->slider)) << Describe(slider);
+
+    LOGFONTW given{};
+    ASSERT_NE(GetObjectW(font.Last(), sizeof(given), &given), 0) << "the slider has a font";
+    EXPECT_EQ(given.lfHeight, -MulDiv(font_pixels, to, 96));
+    LOGFONTW logical = given;
+    logical.lfHeight = -font_pixels;
+    const HFONT at_96 = CreateFontIndirectW(&logical);
+    const double scaled_cell = CellHeight(at_96) * to / 96.0;
+    DeleteObject(at_96);
+    EXPECT_NEAR(CellHeight(font.Last()), scaled_cell, 1.0 + 0.1 * scaled_cell)
+        << "the face at 96 dpi, scaled";
+    from = to;
+  }
+}
+
+// The pixels of a window's client area as the screen has them, row by row from the top, each
+// 0x00RRGGBB.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> bits;
+  std::uint32_t At(int x, int y) const {
+    return bits[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                static_cast<std::size_t>(x)];
+  }
+};
+
+Pixels Grab(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  Pixels pixels{client.right, client.bottom, {}};
+  BITMAPINFO info{};
+  info.bmiHeader = {
+      sizeof(BITMAPINFOHEADER), pixels.width, -pixels.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  const HDC screen = GetDC(window);
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HGDIOBJ previous = SelectObject(memory, bitmap);
+  BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  const auto* first = static_cast<const std::uint32_t*>(bits);
+  pixels.bits.assign(first, first + pixels.width * pixels.height);
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  ReleaseDC(window, screen);
+  return pixels;
+}
+
+// A repaint of part of the chart, asked for in logical pixels, paints every device pixel that
+// the area covers at the window's DPI, and no other: the screen is marked with a colour the
+// chart never paints, and what is still marked after the repaint was left untouched.
+TEST_F(Win32WindowTest, APartialRepaintPaintsTheDevicePixelsItsAreaCoversAndNoOthers) {
+  form->Timer1->SetEnabled(false);  // nothing else repaints the chart
+  const HWND chart = Window(*form->Chart1);
+  UpdateWindow(chart);
+  Settle();
+  constexpr COLORREF kMark = RGB(255, 0, 255);
+  constexpr std::uint32_t kMarkPixel = 0xFF00FF;
+  struct Area {
+    const char* name;
+    RectF logical;
+  };
+  const Area areas[] = {
+      {"whole logical pixels", {100.0, 50.0, 140.0, 80.0}},
+      {"edges inside pixels", {100.3, 50.7, 140.2, 80.5}},
+      {"less than a pixel", {20.4, 20.4, 20.6, 20.6}},
+  };
+  const double scale = dpi / 96.0;
+  for (const Area& area : areas) {
+    SCOPED_TRACE(area.name);
+    RECT client;
+    GetClientRect(chart, &client);
+    const HDC screen = GetDC(chart);
+    const HBRUSH mark = CreateSolidBrush(kMark);
+    FillRect(screen, &client, mark);
+    DeleteObject(mark);
+    ReleaseDC(chart, screen);
+
+    form->Chart1->Invalidate(area.logical);
+    UpdateWindow(chart);
+    const RECT covered{static_cast<LONG>(std::floor(area.logical.left * scale)),
+                       static_cast<LONG>(std::floor(area.logical.top * scale)),
+                       static_cast<LONG>(std::ceil(area.logical.right * scale)),
+                       static_cast<LONG>(std::ceil(area.logical.bottom * scale))};
+    const Pixels pixels = Grab(chart);
+    RECT painted{pixels.width, pixels.height, 0, 0};
+    int marked_inside = 0;
+    int painted_outside = 0;
+    for (int y = 0; y < pixels.height; ++y) {
+      for (int x = 0; x < pixels.width; ++x) {
+        const bool marked = pixels.At(x, y) == kMarkPixel;
+        const bool inside = PtInRect(&covered, POINT{x, y}) != FALSE;
+        if (marked && inside) ++marked_inside;
+        if (!marked && !inside) ++painted_outside;
+        if (!marked) {
+          painted = {std::min<LONG>(painted.left, x), std::min<LONG>(painted.top, y),
+                     std::max<LONG>(painted.right, x + 1), std::max<LONG>(painted.bottom, y + 1)};
+        }
+      }
+    }
+    EXPECT_EQ(marked_inside, 0) << "pixels of the area left unpainted; painted: "
+                                << Describe(painted) << ", covered: " << Describe(covered);
+    EXPECT_EQ(painted_outside, 0) << "pixels outside the area painted; painted: "
+                                  << Describe(painted) << ", covered: " << Describe(covered);
+  }
+}
+
+// A window's DPI is its own (GetDpiForWindow, Windows 10), else its monitor's (GetDpiForMonitor,
+// Windows 8.1), else the system's. Here each of them is the screen's; stand-ins that answer
+// otherwise show which one was taken.
+UINT WINAPI UnknownWindowDpi(HWND) { return 0; }  // as GetDpiForWindow answers for a bad window
+HRESULT WINAPI MonitorAt168Dpi(HMONITOR, int, UINT* x, UINT* y) {  // a DPI no source gives here
+  *x = *y = 168;
+  return S_OK;
+}
+HRESULT WINAPI FailingMonitorDpi(HMONITOR, int, UINT*, UINT*) { return E_FAIL; }
+
+TEST_F(Win32WindowTest, AWindowsDpiIsItsOwnElseItsMonitorsElseTheSystems) {
+  using loopchart::win32::detail::DpiSources;
+  const DpiSources& system = loopchart::win32::detail::SystemDpiSources();
+  ASSERT_NE(system.for_window, nullptr) << "GetDpiForWindow";
+  ASSERT_NE(system.for_monitor, nullptr) << "shcore.dll's GetDpiForMonitor";
+  struct Case {
+    const char* name;
+    DpiSources sources;
+    int dpi;
+  };
+  const Case cases[] = {
+      {"the window's", system, ExpectedDpi()},
+      {"the monitor's, with no window's", {nullptr, system.for_monitor}, ExpectedDpi()},
+      {"the monitor's, when the window's is unknown", {UnknownWindowDpi, MonitorAt168Dpi}, 168},
+      {"the system's, with neither", {nullptr, nullptr}, ExpectedDpi()},
+      {"the system's, when the monitor's fails", {nullptr, FailingMonitorDpi}, ExpectedDpi()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(static_cast<int>(loopchart::win32::detail::WindowDpi(Window(*form), c.sources)),
+              c.dpi);
   }
 }
 
@@ -262,7 +542,7 @@ TEST_F(Win32WindowTest, ADragReportsEachMoveAndItsEndAndAClickOnTheTrackStepsByA
   Post(slider, WM_LBUTTONDOWN, MK_LBUTTON, At(x, y));
   Settle();
   for (int step = 1; step <= 3; ++step) {
-    Post(slider, WM_MOUSEMOVE, MK_LBUTTON, At(x + step * 40, y));
+    Post(slider, WM_MOUSEMOVE, MK_LBUTTON, At(x + step * Scaled(40), y));
     Settle();
   }
   // While the thumb is dragged the position tooltip shows below it.
@@ -281,11 +561,12 @@ TEST_F(Win32WindowTest, ADragReportsEachMoveAndItsEndAndAClickOnTheTrackStepsByA
   tool.lpszText = text;
   SendMessageW(tooltip, TTM_GETTEXTW, 32, reinterpret_cast<LPARAM>(&tool));
   EXPECT_EQ(std::wstring(text), std::to_wstring(SendMessageW(Window(slider), TBM_GETPOS, 0, 0)));
-  Post(slider, WM_LBUTTONUP, 0, At(x + 120, y));
+  Post(slider, WM_LBUTTONUP, 0, At(x + 3 * Scaled(40), y));
   Settle();
   ASSERT_GE(changes.size(), 4u) << "three moves and the release";
   for (std::size_t i = 1; i < changes.size(); ++i) EXPECT_GE(changes[i], changes[i - 1]);
-  EXPECT_GT(changes.back(), 120) << "120 pixels to the right of 100, on a track about 800 long";
+  EXPECT_GT(changes.back(), 120)
+      << "120 logical pixels to the right of 100, on a track about 800 long";
   EXPECT_EQ(changes.back(), form->TrackBar1->Position());
   EXPECT_EQ(SendMessageW(Window(slider), TBM_GETPOS, 0, 0), form->TrackBar1->Position());
 
@@ -734,6 +1015,8 @@ TEST(Win32WithoutFonts, TheChartIsDrawnWithoutItsTextsAndTheUserIsToldOnce) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
+  // As the program's manifest declares (wine may have made the process aware already).
+  SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
   const ApplicationSession session;
   Application->Initialize();
   return RUN_ALL_TESTS();

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # real-window-test.sh <loopchart.exe> <wine prefix>: the Windows program under wine in a real
-# X11 window under Xvfb, driven like a user: it appears with a client area of 852 x 524,
-# scrolls, zooms by keys (also after a click on the chart) and closes with exit code 0 when
-# asked the way a window manager asks. Saves the first screenshot as $LOOPCHART_SCREENSHOT
-# when that is set.
+# X11 window under Xvfb, driven like a user: it appears with a client area of 852 x 524 logical
+# pixels at the prefix's DPI (LOOPCHART_DPI), scrolls, zooms by keys (also after a click on the
+# chart) and closes with exit code 0 when asked the way a window manager asks. Saves the first
+# screenshot as $LOOPCHART_SCREENSHOT when that is set.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../../../scripts/x11-session.sh"
@@ -16,17 +16,26 @@ in_own_display "$0" "$@"
 work=$(mktemp -d)
 start_wine
 
+# Logical pixels in the screen's at $dpi: rounded to the nearest as the program rounds, or
+# inwards (up, down) for the edges of an area that must hold nothing beyond it.
+scaled() { echo $(( ($1 * dpi + 48) / 96 )); }
+scaled_up() { echo $(( ($1 * dpi + 95) / 96 )); }
+scaled_down() { echo $(( $1 * dpi / 96 )); }
+
 "$wine" "$program" 2>"$work/stderr" &
 pid=$!
 window=$(wine_main_window) || fail "no window Form1"
-find_client_area "$window" 852 524
-echo "a window Form1 with a client area of 852 x 524"
+find_client_area "$window" "$(scaled 852)" "$(scaled 524)"
+echo "a window Form1 with a client area of $(scaled 852) x $(scaled 524): 852 x 524 at $dpi dpi"
 xdotool windowfocus --sync "$window"
 
 # The inside of the plot's frame in the client area (the frame is at x 86 to 777, y 63 to 396,
-# within the chart at 48,32 and 737x393): all of it, as the line may run along any edge.
-plot_width=686
-plot="${plot_width}x330+$((client_x + 88))+$((client_y + 65))"
+# within the chart at 48,32 and 737x393, in logical pixels): all of it, as the line may run
+# along any edge.
+plot_left=$(scaled_up 88) plot_top=$(scaled_up 65)
+plot_width=$(( $(scaled_down $((88 + 686))) - plot_left ))
+plot_height=$(( $(scaled_down $((65 + 330))) - plot_top ))
+plot="${plot_width}x${plot_height}+$((client_x + plot_left))+$((client_y + plot_top))"
 shot() { import -window "$window" "$work/$1.png"; }
 # Pixels of the series colour (red 68, green 102, blue 163) in the plot, and where they are.
 series_pixels() {
@@ -49,8 +58,8 @@ shot_shows() { shot "$1" && "${@:2}"; }
 shows() { within 20 shot_shows "$@"; }
 has_series() { (( $(series_pixels start) > 500 )); }
 scrolled() { (( $(differing_pixels start later) > 100 )); }
-in_left_half() { (( $(rightmost_series_column "$1") < plot_width / 2 + 30 )); }
-spans_plot() { (( $(rightmost_series_column "$1") > plot_width - 30 )); }
+in_left_half() { (( $(rightmost_series_column "$1") < plot_width / 2 + $(scaled 30) )); }
+spans_plot() { (( $(rightmost_series_column "$1") > plot_width - $(scaled 30) )); }
 
 shows start has_series || fail "the series colour is not in the chart"
 [[ -n ${LOOPCHART_SCREENSHOT:-} ]] && cp "$work/start.png" "$LOOPCHART_SCREENSHOT"
@@ -67,7 +76,7 @@ echo "End, the Page keys and Home zoom as the slider says"
 
 # A click on the chart, then a key: the chart hands the focus to the slider, so the key zooms.
 # The pointer moves first and presses after a pause: chained in one call, wine missed the press.
-xdotool mousemove --window "$window" $((client_x + 400)) $((client_y + 250))
+xdotool mousemove --window "$window" $((client_x + $(scaled 400))) $((client_y + $(scaled 250)))
 sleep 0.1
 xdotool click 1
 xdotool key End

@@ -11,25 +11,44 @@ export WINEDEBUG=${WINEDEBUG:--all}
 # prefix's shortcuts written into the user's desktop (wine's winemenubuilder).
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 
+# The DPI the prefix's screen has: LOOPCHART_DPI, 96 by default. Wine reports the LogPixels
+# setting of the prefix as the DPI of every monitor; so a prefix is made for one DPI.
+dpi=${LOOPCHART_DPI:-96}
+# A screen that holds the largest window the tests make, 1000 x 700 logical at 200 %, with its
+# frame: wine keeps a window within the screen.
+export LOOPCHART_SCREEN=${LOOPCHART_SCREEN:-2560x1600}
+
 # Makes the prefix once and brings it to what the tests need, then keeps one wineserver running
 # until the calling script ends (so that each program starts in well under a second):
 # - wine's own fonts (Tahoma among them) copied into the prefix: Debian's wine does not find them
 #   in /usr/share/wine/fonts, and GDI+ would not find Tahoma; none with LOOPCHART_WINE_FONTS=none
 #   (with a fontconfig that has none either, wine then has no font at all);
 # - the X11 driver's Managed = N: no window manager runs here; then the X focus follows the
-#   activated window and a close request is answered at once.
+#   activated window and a close request is answered at once;
+# - LogPixels (the user's and the machine's) at $dpi.
+# A prefix counts once it was made to the end: one that a run left half made is made again.
 start_wine() {
   [[ -n ${WINEPREFIX:-} ]] || { echo "WINEPREFIX is not set"; exit 1; }
-  mkdir -p "$WINEPREFIX"
   trap 'stop_wine' EXIT
   if [[ ! -f $WINEPREFIX/.loopchart-ready ]]; then
+    if [[ -f $WINEPREFIX/.loopchart-making ]]; then
+      "$wineserver" -k 2>/dev/null || true
+      rm -rf "$WINEPREFIX"
+    fi
+    mkdir -p "$WINEPREFIX"
+    touch "$WINEPREFIX/.loopchart-making"
     "$wine64" wineboot -i >/dev/null 2>&1
     if [[ ${LOOPCHART_WINE_FONTS:-wine} == wine ]]; then
       cp -n /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
     fi
     "$wine64" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    local key
+    for key in 'HKCU\Control Panel\Desktop' \
+      'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts'; do
+      "$wine64" reg add "$key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
+    done
     "$wineserver" -w  # the registry is written when the server ends
-    touch "$WINEPREFIX/.loopchart-ready"
+    mv "$WINEPREFIX/.loopchart-making" "$WINEPREFIX/.loopchart-ready"
   fi
   "$wineserver" -p </dev/null >/dev/null 2>&1
 }
