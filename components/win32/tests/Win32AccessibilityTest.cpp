@@ -9,7 +9,6 @@
 #include <oleacc.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cwchar>
 #include <functional>
 #include <memory>
@@ -21,27 +20,14 @@
 #include "components/Form.h"
 #include "components/TrackBar.h"
 #include "components/win32/Win32Backend.h"
+#include "components/win32/tests/Win32TestLoop.h"
 #include "ui/MainForm.h"
 
 using loopchart::win32::WindowOf;
+using loopchart::win32::testing_support::Settle;
+using loopchart::win32::testing_support::WaitUntil;
 
 namespace {
-
-// Runs the loop until `condition` holds; false when it did not within `timeout_ms`.
-template <class Condition>
-bool WaitUntil(Condition condition, int timeout_ms = 5000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    Application->ProcessMessages();
-  }
-  return true;
-}
-
-void Settle() {
-  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
-}
 
 constexpr wchar_t kSliderName[] = L"Zoom of the horizontal axis, in per cent";
 
@@ -344,6 +330,10 @@ TEST_F(Win32AccessibilityTest, AClientInAnotherProcessHoldingAnObjectPastItsWind
   CloseHandle(gone);
   EXPECT_EQ(printed.rfind("after the window: 0x8", 0), 0u) << printed;
   EXPECT_EQ(printed.find("exit code"), std::string::npos) << printed;
+  // Cut off from the object, not answered by it (CO_E_OBJNOTCONNECTED is the object's own
+  // answer): the stubs that kept it for the other process are gone with the window, and their
+  // references with them. (Wine's COM answers RPC_S_UNKNOWN_IF then.)
+  EXPECT_EQ(printed.find("0x800401fd"), std::string::npos) << printed;
 }
 
 // ---- the events a client hears ----
