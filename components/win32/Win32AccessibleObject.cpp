@@ -46,6 +46,7 @@ AccessibleObject::AccessibleObject(HWND window, backend::AccessibleRole role, Va
 
 AccessibleObject::~AccessibleObject() {
   if (proxy_ != nullptr) proxy_->Release();
+  if (type_info_ != nullptr) type_info_->Release();
 }
 
 void AccessibleObject::SetTexts(std::wstring name, std::wstring description) {
@@ -74,6 +75,20 @@ IAccessible* AccessibleObject::Proxy() {
     }
   }
   return proxy_;
+}
+
+ITypeInfo* AccessibleObject::TypeInfo() {
+  if (type_info_ == nullptr) {
+    // The Active Accessibility type library (oleacc's), version 1.1.
+    constexpr GUID kAccessibilityLibrary = {
+        0x1ea4dbf0, 0x3c3b, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+    ITypeLib* library = nullptr;
+    if (SUCCEEDED(LoadRegTypeLib(kAccessibilityLibrary, 1, 1, LOCALE_NEUTRAL, &library))) {
+      library->GetTypeInfoOfGuid(__uuidof(IAccessible), &type_info_);
+      library->Release();
+    }
+  }
+  return type_info_;
 }
 
 HRESULT AccessibleObject::NoProxy() const {
@@ -111,22 +126,36 @@ ULONG STDMETHODCALLTYPE AccessibleObject::Release() {
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::GetTypeInfoCount(UINT* count) {
   if (count == nullptr) return E_POINTER;
-  *count = 0;
+  *count = TypeInfo() != nullptr ? 1 : 0;
   return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE AccessibleObject::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  if (info != nullptr) *info = nullptr;
-  return E_NOTIMPL;
+HRESULT STDMETHODCALLTYPE AccessibleObject::GetTypeInfo(UINT index, LCID, ITypeInfo** info) {
+  if (info == nullptr) return E_POINTER;
+  *info = nullptr;
+  if (index != 0) return DISP_E_BADINDEX;
+  ITypeInfo* const type_info = TypeInfo();
+  if (type_info == nullptr) return TYPE_E_CANTLOADLIBRARY;
+  type_info->AddRef();
+  *info = type_info;
+  return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE AccessibleObject::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) {
-  return E_NOTIMPL;
+HRESULT STDMETHODCALLTYPE AccessibleObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID,
+                                                          DISPID* ids) {
+  ITypeInfo* const type_info = TypeInfo();
+  if (type_info == nullptr) return TYPE_E_CANTLOADLIBRARY;
+  return DispGetIDsOfNames(type_info, names, count, ids);
 }
 
-HRESULT STDMETHODCALLTYPE AccessibleObject::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*,
-                                                   VARIANT*, EXCEPINFO*, UINT*) {
-  return E_NOTIMPL;
+HRESULT STDMETHODCALLTYPE AccessibleObject::Invoke(DISPID id, REFIID, LCID, WORD flags,
+                                                   DISPPARAMS* parameters, VARIANT* result,
+                                                   EXCEPINFO* exception, UINT* argument_error) {
+  ITypeInfo* const type_info = TypeInfo();
+  if (type_info == nullptr) return TYPE_E_CANTLOADLIBRARY;
+  // Calls this object's own IAccessible methods, as the type information describes them.
+  return DispInvoke(static_cast<IAccessible*>(this), type_info, id, flags, parameters, result,
+                    exception, argument_error);
 }
 
 // ---- IAccessible, answered here ----

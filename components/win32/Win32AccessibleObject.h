@@ -23,8 +23,9 @@ namespace loopchart::win32::detail {
 // peer is gone) every method fails with CO_E_OBJNOTCONNECTED and clients in other processes are
 // cut off; the object itself lives on until its last reference is released.
 //
-// IDispatch is not answered beyond GetTypeInfoCount (no type information): clients call the
-// IAccessible methods directly, as screen readers and UI Automation's proxy do.
+// IDispatch is answered from the type information of the system's Active Accessibility type
+// library, for clients that call by name (scripts); without it, the IDispatch calls fail and the
+// IAccessible methods still answer.
 //
 // COM interfaces have no virtual destructor: the object is deleted by its own Release alone, as
 // what it is, never through an interface pointer.
@@ -102,6 +103,8 @@ class AccessibleObject final : public IAccessible, public IOleWindow {
   IAccessible* Proxy();
   // What a call the proxy would answer gets without one.
   HRESULT NoProxy() const;
+  // IAccessible's type information, loaded when first asked for; null when the system has none.
+  ITypeInfo* TypeInfo();
 
   LONG references_ = 1;
   HWND window_;
@@ -110,6 +113,7 @@ class AccessibleObject final : public IAccessible, public IOleWindow {
   std::wstring name_;
   std::wstring description_;
   IAccessible* proxy_ = nullptr;
+  ITypeInfo* type_info_ = nullptr;
 };
 #if defined(__GNUC__)
 #pragma GCC diagnostic pop

@@ -209,6 +209,56 @@ TEST_F(Win32AccessibilityTest, TheStateAndPlaceAreTheWindowsAndTheRestIsTheSyste
   EXPECT_EQ(State(*plot), STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_INVISIBLE);
 }
 
+// A client that calls by name (a script) reads the same through IDispatch, and the type
+// information it is given is IAccessible's.
+TEST_F(Win32AccessibilityTest, AClientCallingByNameReadsTheSameThroughIDispatch) {
+  const AccessiblePtr plot = ClientObject(chart);
+  ASSERT_TRUE(plot);
+  IDispatch& by_name = *plot;
+  UINT count = 0;
+  ASSERT_EQ(by_name.GetTypeInfoCount(&count), S_OK);
+  ASSERT_EQ(count, 1u);
+  ITypeInfo* info = nullptr;
+  ASSERT_EQ(by_name.GetTypeInfo(0, LOCALE_USER_DEFAULT, &info), S_OK);
+  TYPEATTR* attributes = nullptr;
+  ASSERT_EQ(info->GetTypeAttr(&attributes), S_OK);
+  EXPECT_TRUE(IsEqualGUID(attributes->guid, __uuidof(IAccessible)));
+  info->ReleaseTypeAttr(attributes);
+  info->Release();
+
+  struct Property {
+    const wchar_t* name;
+    VARTYPE type;
+    std::wstring text;  // for a string
+    LONG number;        // for a number
+  };
+  const Property properties[] = {
+      {L"accName", VT_BSTR, L"TChart", 0},
+      {L"accDescription", VT_BSTR, ChartDescription(L"0 to 249"), 0},
+      {L"accRole", VT_I4, {}, ROLE_SYSTEM_CHART},
+  };
+  for (const Property& property : properties) {
+    SCOPED_TRACE(std::string(property.name, property.name + std::wcslen(property.name)));
+    DISPID id = DISPID_UNKNOWN;
+    LPOLESTR name = const_cast<LPOLESTR>(property.name);
+    ASSERT_EQ(by_name.GetIDsOfNames(IID_NULL, &name, 1, LOCALE_USER_DEFAULT, &id), S_OK);
+    VARIANT child = Self();
+    DISPPARAMS parameters{&child, nullptr, 1, 0};
+    VARIANT result;
+    VariantInit(&result);
+    ASSERT_EQ(by_name.Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_PROPERTYGET, &parameters,
+                             &result, nullptr, nullptr),
+              S_OK);
+    ASSERT_EQ(result.vt, property.type);
+    if (property.type == VT_BSTR) {
+      EXPECT_EQ(std::wstring(result.bstrVal, SysStringLen(result.bstrVal)), property.text);
+    } else {
+      EXPECT_EQ(result.lVal, property.number);
+    }
+    VariantClear(&result);
+  }
+}
+
 TEST_F(Win32AccessibilityTest, AnObjectHeldPastItsWindowAnswersEveryCallWithAnError) {
   AccessiblePtr zoom = ClientObject(slider);
   AccessiblePtr plot = ClientObject(chart);
