@@ -37,10 +37,15 @@ enum class AccessibleRole { Client, Window, Slider, Chart };
 // change, whatever its cause.
 // - Qt: all of it. QWidget's accessible name and description; the window and chart roles
 //   through an interface factory (QtAccessibility.h); QSlider's own interface for the slider.
-// - Windows: only what the system gives. The form's window is a top-level window whose caption
-//   is its name, natively; the trackbar is what the common-controls trackbar's standard proxy
-//   makes of it; nothing answers WM_GETOBJECT and no annotations are set, so SetAccessibleText
-//   is ignored and the chart's window is a nameless client.
+// - Windows: Active Accessibility (and through its proxy UI Automation). The form's window is the
+//   system's top-level window, named by its caption. A control's window answers WM_GETOBJECT for
+//   OBJID_CLIENT with an IAccessible of the backend's (win32/Win32AccessibleObject.h): the role,
+//   the texts SetAccessibleText brings, a trackbar's position as its value, state and place, and
+//   the system's standard proxy for the rest. Name and description changes are raised with
+//   NotifyWinEvent; a trackbar's value-changed event is its own where the common control raises
+//   one and the backend's otherwise (win32/Win32ValueEvents.h). No annotations (IAccPropServices)
+//   are set. The objects live in the loop's thread's single-threaded apartment and are
+//   disconnected from their clients when the window or the peer goes.
 class ControlPeer {
  public:
   virtual ~ControlPeer() = default;

@@ -1,6 +1,7 @@
 #include "components/win32/Win32Backend.h"
 
 #include <commctrl.h>
+#include <objbase.h>
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@
 #include "components/win32/Win32FormPeer.h"
 #include "components/win32/Win32PaintPeer.h"
 #include "components/win32/Win32TrackBarPeer.h"
+#include "components/win32/Win32ValueEvents.h"
 #include "components/win32/Win32WindowClasses.h"
 
 namespace loopchart::win32 {
@@ -118,6 +120,12 @@ Win32Backend::~Win32Backend() = default;
 void Win32Backend::Initialize(std::string_view, std::string_view, std::string_view,
                               std::span<const IconImage>) {
   // The icon is the executable's MAINICON resource; the title is the message boxes'.
+  // The loop's thread is a single-threaded apartment: the controls' accessible objects are
+  // called on it, also by clients in other processes. A thread already initialised in another
+  // mode stays so (and is not uninitialised here).
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  com_initialized_ = SUCCEEDED(com);  // S_OK, or S_FALSE when it already was: one more to end
+  detail::WatchNativeValueEvents();
   EnsureWindowClasses();
   // A failure is told when the first painted control is made: the program runs on without
   // GDI+, its painted controls blank.
@@ -153,6 +161,9 @@ void Win32Backend::Shutdown() {
   }
   posted_.clear();
   ShutdownGdiPlus();
+  detail::StopWatchingNativeValueEvents();
+  if (com_initialized_) CoUninitialize();
+  com_initialized_ = false;
 }
 
 HWND Win32Backend::HostWindow() {

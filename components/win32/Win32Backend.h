@@ -17,7 +17,9 @@ class Win32FormPeer;
 // The component library shown with the Windows API: a top-level window per
 // form, the common-controls trackbar, child windows that paint through GDI+,
 // SetTimer clocks, MessageBoxW reports and a message loop that moves the focus
-// through the form's tab order on Tab and Shift+Tab.
+// through the form's tab order on Tab and Shift+Tab. The controls' windows answer
+// Active Accessibility clients with objects of their own (Win32AccessibleObject.h)
+// from the loop's thread, a single-threaded COM apartment.
 //
 // Geometry: the classes' pixels are at 96 per inch; the backend scales them
 // to the window's DPI (per-monitor aware, as the manifest declares) and back.
@@ -71,6 +73,7 @@ class Win32Backend : public backend::Backend {
   void RunOnePosted();
 
   HWND host_ = nullptr;
+  bool com_initialized_ = false;  // by Initialize, to be balanced by Shutdown
   int loop_depth_ = 0;
   std::deque<std::function<void()>> posted_;
   std::vector<void*> timers_;

@@ -1,5 +1,7 @@
 #include "components/win32/Win32ChildWindow.h"
 
+#include <utility>
+
 #include "components/win32/Win32Dpi.h"
 #include "components/win32/Win32FormPeer.h"
 
@@ -17,8 +19,10 @@ void ChildWindow::Place() {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void ChildWindow::Attach(HWND window) {
+void ChildWindow::Attach(HWND window, backend::AccessibleRole role,
+                         AccessibleObject::ValueText value) {
   window_ = window;
+  accessible_.Attach(window, role, std::move(value));
   if (form_ == nullptr) return;
   form_->AddChild(this);
   if (window_ != nullptr && form_->Font() != nullptr) {
@@ -28,6 +32,8 @@ void ChildWindow::Attach(HWND window) {
 
 void ChildWindow::Detach() {
   if (form_ != nullptr) form_->RemoveChild(this);
+  // Clients that still hold the object get errors from now on, not a window being destroyed.
+  accessible_.Disconnect();
   if (window_ != nullptr) {
     const HWND window = window_;
     window_ = nullptr;

@@ -2,11 +2,18 @@
 
 #include "components/win32/WindowsApi.h"
 
+#include <optional>
+#include <string_view>
+
+#include "components/Backend.h"
+#include "components/win32/Win32AccessibleWindow.h"
+
 namespace loopchart::win32::detail {
 
 class Win32FormPeer;
 
-// A control's window inside a form: placed in the form's logical pixels.
+// A control's window inside a form: placed in the form's logical pixels, and read by assistive
+// technology through an accessible object of its own (Win32AccessibleWindow.h).
 class ChildWindow {
  public:
   virtual ~ChildWindow() = default;
@@ -15,16 +22,25 @@ class ChildWindow {
   void Place();
   // The form's window is going: this window goes with it.
   void FormGone() { form_ = nullptr; }
-  void WindowDestroyed() { window_ = nullptr; }
+  void WindowDestroyed() {
+    accessible_.Disconnect();
+    window_ = nullptr;
+  }
+  // For the window procedure: the answer to WM_GETOBJECT, or none where the system answers.
+  std::optional<LRESULT> AnswerGetObject(WPARAM flags, LPARAM object_id) {
+    return accessible_.Answer(flags, object_id);
+  }
 
  protected:
   explicit ChildWindow(Win32FormPeer& form) : form_(&form) {}
-  void Attach(HWND window);
+  // The control's window, exposed with the control's role and, where it has one, its value.
+  void Attach(HWND window, backend::AccessibleRole role, AccessibleObject::ValueText value = {});
   void Detach();
 
   Win32FormPeer* form_;
   HWND window_ = nullptr;
   RECT bounds_{};  // logical: left, top, width, height
+  AccessibleWindow accessible_;
 };
 
 template <class PeerBase>
@@ -49,6 +65,9 @@ class ChildPeer : public PeerBase, public ChildWindow {
     if (window_ != nullptr) ::SetFocus(window_);
   }
   bool HasFocus() const override { return window_ != nullptr && GetFocus() == window_; }
+  void SetAccessibleText(std::string_view name, std::string_view description) override {
+    accessible_.SetTexts(name, description);
+  }
 };
 
 }  // namespace loopchart::win32::detail

@@ -1,6 +1,7 @@
 #include "components/win32/Win32PaintPeer.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "components/Application.h"
@@ -22,7 +23,7 @@ Win32PaintPeer::Win32PaintPeer(TCustomControl& control, Win32FormPeer& form)
   }
   const HWND window = CreateWindowExW(0, kPaintClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0,
                                       0, 0, form.Handle(), nullptr, ModuleInstance(), this);
-  Attach(window);
+  Attach(window, control.AccessibleRole());
 }
 
 Win32PaintPeer::~Win32PaintPeer() {
@@ -104,6 +105,11 @@ LRESULT CALLBACK Win32PaintPeer::Proc(HWND window, UINT message, WPARAM wparam,
   switch (message) {
     case WM_PAINT: peer->Paint(); return 0;
     case WM_ERASEBKGND: return 1;  // the paint covers every pixel
+    case WM_GETOBJECT:
+      if (const std::optional<LRESULT> answer = peer->AnswerGetObject(wparam, lparam)) {
+        return *answer;
+      }
+      break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:

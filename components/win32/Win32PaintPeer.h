@@ -7,7 +7,8 @@
 
 namespace loopchart::win32::detail {
 
-// A control that paints itself, in a window of its own.
+// A control that paints itself, in a window of its own; its accessible object has the control's
+// role (a chart's is a chart), name and description.
 //
 // Paints double-buffered: the control draws into a bitmap kept from frame to
 // frame, which is then copied to the screen in one go.

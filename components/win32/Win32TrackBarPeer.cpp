@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "components/Application.h"
 #include "components/TrackBar.h"
@@ -27,7 +29,10 @@ Win32TrackBarPeer::Win32TrackBarPeer(TTrackBar& trackbar, Win32FormPeer& form)
   SetPropW(window, kPeerProperty, static_cast<ChildWindow*>(this));
   SetWindowSubclass(window, SubclassProc, kTrackBarSubclass, 0);
   tooltip_ = reinterpret_cast<HWND>(SendMessageW(window, TBM_GETTOOLTIPS, 0, 0));
-  Attach(window);
+  Attach(window, trackbar.AccessibleRole(), [this]() -> std::optional<std::wstring> {
+    return std::to_wstring(static_cast<int>(SendMessageW(window_, TBM_GETPOS, 0, 0)));
+  });
+  value_events_.Attach(window);
 }
 
 Win32TrackBarPeer::~Win32TrackBarPeer() {
@@ -72,6 +77,7 @@ void Win32TrackBarPeer::Sync(const TTrackBar& trackbar) {
   }
   SendMessageW(window_, TBM_SETTIPSIDE, static_cast<WPARAM>(side), 0);
   InvalidateRect(window_, nullptr, TRUE);
+  value_events_.Shown(static_cast<int>(SendMessageW(window_, TBM_GETPOS, 0, 0)));
 }
 
 void Win32TrackBarPeer::Notified() {
@@ -86,22 +92,38 @@ Win32TrackBarPeer* Win32TrackBarPeer::Of(HWND window) {
 
 LRESULT CALLBACK Win32TrackBarPeer::SubclassProc(HWND window, UINT message, WPARAM wparam,
                                                  LPARAM lparam, UINT_PTR, DWORD_PTR) noexcept {
+  Win32TrackBarPeer* const peer = Of(window);
+  if (peer == nullptr) return DefSubclassProc(window, message, wparam, lparam);
   switch (message) {
+    case WM_GETOBJECT:
+      if (const std::optional<LRESULT> answer = peer->AnswerGetObject(wparam, lparam)) {
+        return *answer;
+      }
+      return DefSubclassProc(window, message, wparam, lparam);
     case WM_SETFOCUS: {
       const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
-      if (Win32TrackBarPeer* peer = Of(window)) {
-        RunHandlersSafely([&] { peer->trackbar_.PeerFocusEntered(); });
+      if (Win32TrackBarPeer* focused = Of(window)) {
+        RunHandlersSafely([&] { focused->trackbar_.PeerFocusEntered(); });
       }
       return result;
     }
+    case WM_DESTROY: return DefSubclassProc(window, message, wparam, lparam);
     case WM_NCDESTROY:
-      if (Win32TrackBarPeer* peer = Of(window)) peer->WindowDestroyed();
+      peer->value_events_.Attach(nullptr);
+      peer->WindowDestroyed();
       RemovePropW(window, kPeerProperty);
       RemoveWindowSubclass(window, SubclassProc, kTrackBarSubclass);
-      break;
+      return DefSubclassProc(window, message, wparam, lparam);
     default: break;
   }
-  return DefSubclassProc(window, message, wparam, lparam);
+  // Any other message may move the thumb: a key, the mouse, its timer, a position from code.
+  peer->value_events_.MessageEntered();
+  const LRESULT result = DefSubclassProc(window, message, wparam, lparam);
+  // A handler run inside the message may have destroyed the peer.
+  if (Win32TrackBarPeer* still = Of(window)) {
+    still->value_events_.MessageLeft(static_cast<int>(DefSubclassProc(window, TBM_GETPOS, 0, 0)));
+  }
+  return result;
 }
 
 }  // namespace loopchart::win32::detail

@@ -4,10 +4,13 @@
 
 #include "components/Backend.h"
 #include "components/win32/Win32ChildWindow.h"
+#include "components/win32/Win32ValueEvents.h"
 
 namespace loopchart::win32::detail {
 
-// The common-controls trackbar, in a form.
+// The common-controls trackbar, in a form. Its accessible object is a slider with the control's
+// name and the position as its value, and a value-changed event for every change of position
+// (Win32ValueEvents.h).
 class Win32TrackBarPeer : public ChildPeer<backend::TrackBarPeer> {
  public:
   Win32TrackBarPeer(TTrackBar& trackbar, Win32FormPeer& form);
@@ -27,6 +30,7 @@ class Win32TrackBarPeer : public ChildPeer<backend::TrackBarPeer> {
 
   TTrackBar& trackbar_;
   HWND tooltip_ = nullptr;
+  TrackBarValueEvents value_events_{accessible_};
 };
 
 }  // namespace loopchart::win32::detail
