@@ -7,7 +7,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,10 +21,13 @@
 #include "components/win32/GdiPlusCanvas.h"
 #include "components/win32/Win32Backend.h"
 #include "components/win32/Win32Dpi.h"
+#include "components/win32/tests/Win32TestLoop.h"
 #include "ui/MainForm.h"
 
 using loopchart::win32::DpiOf;
 using loopchart::win32::WindowOf;
+using loopchart::win32::testing_support::Settle;
+using loopchart::win32::testing_support::WaitUntil;
 
 namespace {
 
@@ -34,23 +36,6 @@ namespace {
 int ExpectedDpi() {
   const char* dpi = std::getenv("LOOPCHART_DPI");
   return dpi != nullptr && *dpi != '\0' ? std::atoi(dpi) : 96;
-}
-
-// Runs the loop until `condition` holds; false when it did not within `timeout_ms`.
-template <class Condition>
-bool WaitUntil(Condition condition, int timeout_ms = 5000) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    Application->ProcessMessages();
-  }
-  return true;
-}
-
-// Lets the loop run until nothing is pending.
-void Settle() {
-  for (int i = 0; i < 3; ++i) Application->ProcessMessages();
 }
 
 RECT ChildRect(HWND child) {
