@@ -21,6 +21,7 @@
 #include "fuzz/FuzzTarget.h"
 #include "signal/ZoomStep.h"
 #include "ui/MainForm.h"
+#include "ui/tests/ZoomAtStart.h"
 
 using loopchart::fuzz::Finding;
 using loopchart::fuzz::Require;
@@ -224,10 +225,7 @@ void CheckDrawing(TForm1& form) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  MainForm::FirstChange = true;
-  MainForm::LastPosition = 100;
-  MainForm::SavedMinimum = 0.0;
-  MainForm::SavedMaximum = 0.0;
+  loopchart::testing_support::ResetZoomToStart();
 
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   FuzzedForm1 form(text);

@@ -19,6 +19,7 @@
 #include "components/qt/QtBackend.h"
 #include "components/qt/QtCanvas.h"
 #include "ui/MainForm.h"
+#include "ui/tests/ZoomAtStart.h"
 
 // Runs the event loop until `condition` holds; false when it did not within `timeout_ms`.
 template <class Condition>
@@ -56,10 +57,7 @@ class PaintCounter : public QObject {
 class WindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    MainForm::FirstChange = true;
-    MainForm::LastPosition = 100;
-    MainForm::SavedMinimum = 0.0;
-    MainForm::SavedMaximum = 0.0;
+    loopchart::testing_support::ResetZoomToStart();
     form = std::make_unique<TForm1>(nullptr);
     form->LoadStoredLayout();
     form->Show();

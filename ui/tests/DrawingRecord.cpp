@@ -19,6 +19,7 @@
 
 #include "chart/tests/RecordingCanvas.h"
 #include "ui/MainForm.h"
+#include "ui/tests/ZoomAtStart.h"
 
 namespace {
 
@@ -144,10 +145,7 @@ std::string CaseName(WindowSize size, int dpi, const std::vector<int>& positions
 
 // The program's window at the start of a run, through the case, and the chart's frame.
 std::string RecordCase(WindowSize size, int dpi, const std::vector<int>& positions, int ticks) {
-  MainForm::FirstChange = true;
-  MainForm::LastPosition = 100;
-  MainForm::SavedMinimum = 0.0;
-  MainForm::SavedMaximum = 0.0;
+  loopchart::testing_support::ResetZoomToStart();
   TForm1 form(nullptr);
   form.LoadStoredLayout();
   form.Show();

@@ -22,6 +22,7 @@
 #include "components/win32/Win32Backend.h"
 #include "components/win32/tests/Win32TestLoop.h"
 #include "ui/MainForm.h"
+#include "ui/tests/ZoomAtStart.h"
 
 using loopchart::win32::WindowOf;
 using loopchart::win32::testing_support::Settle;
@@ -99,10 +100,7 @@ LONG State(IAccessible& object) {
 class Win32AccessibilityTest : public testing::Test {
  protected:
   void SetUp() override {
-    MainForm::FirstChange = true;
-    MainForm::LastPosition = 100;
-    MainForm::SavedMinimum = 0.0;
-    MainForm::SavedMaximum = 0.0;
+    loopchart::testing_support::ResetZoomToStart();
     Application->CreateForm(form);
     form->Timer1->SetEnabled(false);  // the scrolling changes no text; ticks come from the tests
     form->Show();

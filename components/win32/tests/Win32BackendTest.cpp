@@ -23,6 +23,7 @@
 #include "components/win32/Win32Dpi.h"
 #include "components/win32/tests/Win32TestLoop.h"
 #include "ui/MainForm.h"
+#include "ui/tests/ZoomAtStart.h"
 
 using loopchart::win32::DpiOf;
 using loopchart::win32::WindowOf;
@@ -77,10 +78,7 @@ std::wstring MessageBoxText(HWND box) {
 class Win32WindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    MainForm::FirstChange = true;
-    MainForm::LastPosition = 100;
-    MainForm::SavedMinimum = 0.0;
-    MainForm::SavedMaximum = 0.0;
+    loopchart::testing_support::ResetZoomToStart();
     Application->CreateForm(form);
     form->Show();
     SetForegroundWindow(Window(*form));
@@ -891,8 +889,7 @@ TEST(Win32WithoutGdiPlus, TheFailureIsToldOnceAndTheWindowWorksWithABlankChart) 
   std::vector<std::wstring> texts;
   ReportCloser::texts = &texts;
   const UINT_PTR closer = SetTimer(nullptr, 0, 50, ReportCloser::Look);
-  MainForm::FirstChange = true;
-  MainForm::LastPosition = 100;
+  loopchart::testing_support::ResetZoomToStart();
   const int shown = Application->ReportsShown();
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE("window " + std::to_string(round));
@@ -975,8 +972,7 @@ TEST(Win32WithoutFonts, TheChartIsDrawnWithoutItsTextsAndTheUserIsToldOnce) {
   std::vector<std::wstring> texts;
   ReportCloser::texts = &texts;
   const UINT_PTR closer = SetTimer(nullptr, 0, 50, ReportCloser::Look);
-  MainForm::FirstChange = true;
-  MainForm::LastPosition = 100;
+  loopchart::testing_support::ResetZoomToStart();
   TForm1* form = nullptr;
   Application->CreateForm(form);
   form->Show();
