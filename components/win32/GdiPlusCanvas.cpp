@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 #include "components/Exception.h"
 #include "components/win32/Utf16.h"
@@ -43,6 +44,12 @@ std::unique_ptr<Gdiplus::FontFamily> SansSerifFamily() {
   return named == Gdiplus::Ok ? InstalledFamily(name) : nullptr;
 }
 
+// Tells the user of a failure of the system's as a handler's failure is told: from the loop, in
+// its message box, after the event being handled now.
+void Tell(std::string message) {
+  Win32Backend::Instance().Post([message = std::move(message)] { throw Exception(message); });
+}
+
 // Without a font the texts are left out, and the user is told once in the process.
 void TellNoFontOnce(const std::string& name) {
   static bool told = false;
@@ -55,7 +62,7 @@ void TellNoFontOnce(const std::string& name) {
                    : "No font could be had for the chart's texts: neither \"" + name +
                          "\" nor the system's sans-serif face is installed. The texts are left "
                          "out.";
-  Win32Backend::Instance().Post([message] { throw Exception(message); });
+  Tell(message);
 }
 
 }  // namespace
@@ -72,12 +79,12 @@ Gdiplus::Status StartGdiPlus(UINT32 version) {
 
 bool GdiPlusRunning() { return gdiplus_token != 0; }
 
-std::string UntoldGdiPlusFailure() {
-  if (GdiPlusRunning() || start_status == Gdiplus::Ok || failure_told) return {};
+void TellGdiPlusFailureOnce() {
+  if (GdiPlusRunning() || start_status == Gdiplus::Ok || failure_told) return;
   failure_told = true;
-  return "GDI+, the system's drawing library, did not start (status " +
-         std::to_string(static_cast<int>(start_status)) +
-         "): the chart cannot be drawn and stays blank.";
+  Tell("GDI+, the system's drawing library, did not start (status " +
+       std::to_string(static_cast<int>(start_status)) +
+       "): the chart cannot be drawn and stays blank.");
 }
 
 void ShutdownGdiPlus() {

@@ -21,9 +21,8 @@ namespace loopchart::win32 {
 Gdiplus::Status StartGdiPlus(UINT32 version = 1);
 bool GdiPlusRunning();
 void ShutdownGdiPlus();
-// Why GDI+ is not running, the first time this is asked after a start failed; empty otherwise.
-// So a failure is told once.
-std::string UntoldGdiPlusFailure();
+// Tells the user, from the loop, why GDI+ is not running: once for each start that failed.
+void TellGdiPlusFailureOnce();
 
 // Canvas over a GDI+ Graphics. Logical pixels are at 96 per inch: the canvas
 // scales them by `scale` (the window's DPI / 96). Pixel (i, j) covers

@@ -2,13 +2,10 @@
 
 #include <cmath>
 #include <optional>
-#include <string>
 
 #include "components/Application.h"
 #include "components/Control.h"
-#include "components/Exception.h"
 #include "components/win32/GdiPlusCanvas.h"
-#include "components/win32/Win32Backend.h"
 #include "components/win32/Win32Dpi.h"
 #include "components/win32/Win32FormPeer.h"
 #include "components/win32/Win32WindowClasses.h"
@@ -17,10 +14,7 @@ namespace loopchart::win32::detail {
 
 Win32PaintPeer::Win32PaintPeer(TCustomControl& control, Win32FormPeer& form)
     : ChildPeer(form), control_(control) {
-  if (std::string failure = UntoldGdiPlusFailure(); !failure.empty()) {
-    // Reported from the loop, as a handler's failure is, once the window is up.
-    Win32Backend::Instance().Post([failure] { throw Exception(failure); });
-  }
+  TellGdiPlusFailureOnce();
   const HWND window = CreateWindowExW(0, kPaintClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0,
                                       0, 0, form.Handle(), nullptr, ModuleInstance(), this);
   Attach(window, control.AccessibleRole());
