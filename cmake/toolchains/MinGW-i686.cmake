@@ -1,6 +1,6 @@
 # The shipped program: 32-bit Windows (PE32, i386). Its tests run here under wine's 32-bit
-# loader (Debian's wine32), which CTest and test discovery put in front of every executable;
-# LOOPCHART_WIN32_LOADER empty registers none, for a machine that cannot run 32-bit code.
+# loader (Debian's wine32), which CTest puts in front of every executable; where it cannot run
+# (cmake/WineTests.cmake asks at configure time) the tests are registered as skipped.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(LOOPCHART_MINGW_TRIPLET i686-w64-mingw32)
 include("${CMAKE_CURRENT_LIST_DIR}/MinGW.cmake")
@@ -13,7 +13,7 @@ set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
 set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse -mstackrealign")
 
 set(LOOPCHART_WIN32_LOADER /usr/lib/wine/wine CACHE FILEPATH
-  "The program that runs the i686 tests here (wine's 32-bit loader); empty: none run")
+  "The program that runs the i686 tests here (wine's 32-bit loader); empty: none run, all skipped")
 if(LOOPCHART_WIN32_LOADER)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${LOOPCHART_WIN32_LOADER}")
 endif()

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # installer-life-test.sh <installer.exe> <built loopchart.exe> <wine prefix>: the 32-bit
-# installer's whole life under wine (LOOPCHART_WINE, the 32-bit loader), in an X display and a
-# wine prefix made new for each run: a silent install; the program, the Start-menu shortcut
-# and the uninstall entry; the installed program opening its window and ending with exit code
-# 0 when asked to close; an install over the existing one; a silent uninstall that leaves no
-# file, shortcut or registry entry of the program behind.
+# installer's whole life under wine (LOOPCHART_WINE, the 32-bit loader), in an X display of its
+# own and a wine prefix that its CTest fixture makes new for each run: a silent install; the
+# program, the Start-menu shortcut and the uninstall entry; the installed program opening its
+# window and ending with exit code 0 when asked to close; an install over the existing one; a
+# silent uninstall that leaves no file, shortcut or registry entry of the program behind.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../../scripts/x11-session.sh"
@@ -15,8 +15,6 @@ export WINEPREFIX=$(realpath -m "$3")
 
 in_own_display "$0" "$@"
 
-# Nothing an earlier run installed may count.
-rm -rf "$WINEPREFIX"
 work=$(mktemp -d)
 start_wine
 
