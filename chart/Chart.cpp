@@ -2,60 +2,18 @@
 
 #include <algorithm>
 
+#include "chart/Palette.h"
 #include "chart/Series.h"
 #include "components/Backend.h"
 #include "components/Exception.h"
+#include "components/LayoutBinding.h"
+#include "components/LayoutValueReaders.h"
 
 using loopchart::backend::PlatformColour;
 using loopchart::chart::AxisRange;
 using loopchart::chart::ChartBackdrop;
 using loopchart::chart::ChartScene;
 using loopchart::chart::SeriesStyle;
-
-// ---- TChartAxis ----
-
-void TChartAxis::SetAutomatic(bool automatic) {
-  automatic_ = automatic;
-  chart_.AxisChanged();
-}
-
-void TChartAxis::SetAutomaticMinimum(bool automatic) {
-  automatic_minimum_ = automatic;
-  chart_.AxisChanged();
-}
-
-void TChartAxis::SetAutomaticMaximum(bool automatic) {
-  automatic_maximum_ = automatic;
-  chart_.AxisChanged();
-}
-
-double TChartAxis::Minimum() const {
-  return MinimumIsAutomatic() ? chart_.DataExtent(horizontal_).minimum : minimum_;
-}
-
-double TChartAxis::Maximum() const {
-  return MaximumIsAutomatic() ? chart_.DataExtent(horizontal_).maximum : maximum_;
-}
-
-AxisRange TChartAxis::Range() const {
-  if (!MinimumIsAutomatic() && !MaximumIsAutomatic()) return {minimum_, maximum_};
-  const AxisRange extent = chart_.DataExtent(horizontal_);
-  return {MinimumIsAutomatic() ? extent.minimum : minimum_,
-          MaximumIsAutomatic() ? extent.maximum : maximum_};
-}
-
-void TChartAxis::SetMinMax(double minimum, double maximum) {
-  if (minimum > maximum) std::swap(minimum, maximum);
-  const bool changed = minimum != Minimum() || maximum != Maximum();
-  automatic_ = false;
-  automatic_minimum_ = false;
-  automatic_maximum_ = false;
-  minimum_ = minimum;
-  maximum_ = maximum;
-  if (changed) chart_.AxisChanged();
-}
-
-// ---- TChart ----
 
 TChart::TChart(TComponent* owner) : TCustomControl(owner) { SetBounds(0, 0, 400, 250); }
 
@@ -171,4 +129,55 @@ void TChart::Paint(Canvas& canvas, SizeF size) {
   ++frames_painted_;
   FillScene(frame_scene_);
   frames_.Draw(frame_scene_, canvas, size);
+}
+
+// ---- The stored layout's settings ----
+
+const LayoutPropertyTable& TChart::LayoutProperties() {
+  using namespace layout;
+  static const LayoutPropertyTable table = [] {
+    LayoutPropertyTable t(&TControl::LayoutProperties());
+    t.Add<TChart>("Title.Text", Stored<TChart>(
+                                    [](TChart & c) -> auto& { return c.Title.Text; }, Strings))
+        .Add<TChart>("Title.Visible",
+                     Stored<TChart>(
+                         [](TChart & c) -> auto& { return c.Title.Visible; }, Boolean))
+        .Add<TChart>("View3D", Stored<TChart>(
+                                   [](TChart & c) -> auto& { return c.View3D; }, Boolean))
+        .Add<TChart>("View3DOptions.Orthogonal",
+                     Stored<TChart>(
+                         [](TChart & c) -> auto& { return c.View3DOptions.Orthogonal; }, Boolean))
+        .Add<TChart>("Zoom.Allow", Stored<TChart>(
+                                       [](TChart & c) -> auto& { return c.Zoom.Allow; }, Boolean))
+        .Add<TChart>("Zoom.Direction",
+                     Stored<TChart>(
+                         [](TChart & c) -> auto& { return c.Zoom.Direction; },
+                         [](const LayoutValue& v) {
+                           return Enum<TTeeZoomDirection>(
+                               v, {{"tzdHorizontal", TTeeZoomDirection::tzdHorizontal},
+                                   {"tzdVertical", TTeeZoomDirection::tzdVertical},
+                                   {"tzdBoth", TTeeZoomDirection::tzdBoth}});
+                         }))
+        .Add<TChart>("AllowPanning", Stored<TChart>(
+                                         [](TChart & c) -> auto& { return c.AllowPanning; },
+                                         [](const LayoutValue& v) {
+                                           return Enum<TPanningMode>(
+                                               v, {{"pmNone", TPanningMode::pmNone},
+                                                   {"pmHorizontal", TPanningMode::pmHorizontal},
+                                                   {"pmVertical", TPanningMode::pmVertical},
+                                                   {"pmBoth", TPanningMode::pmBoth}});
+                                         }))
+        .Add<TChart>("Panning.InsideBounds",
+                     Stored<TChart>(
+                         [](TChart & c) -> auto& { return c.Panning.InsideBounds; }, Boolean))
+        .Add<TChart>("Legend.Visible",
+                     Stored<TChart>(
+                         [](TChart & c) -> auto& { return c.Legend.Visible; }, Boolean))
+        .Add<TChart>("ColorPaletteIndex",
+                     Setting(&TChart::SetColorPaletteIndex, [](const LayoutValue& v) {
+                       return IntegerOneOf(v, PaletteIndices());
+                     }));
+    return t;
+  }();
+  return table;
 }

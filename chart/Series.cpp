@@ -5,6 +5,8 @@
 #include "chart/Chart.h"
 #include "chart/Palette.h"
 #include "components/Exception.h"
+#include "components/LayoutBinding.h"
+#include "components/LayoutValueReaders.h"
 
 namespace {
 
@@ -76,4 +78,93 @@ double TSeriesPointer::MarkDiameter() const {
   if (!Visible || Style == TSeriesPointerStyle::psNothing) return 0.0;
   if (Style == TSeriesPointerStyle::psSmallDot) return 3.0;
   return 2.0 * HorizSize + 1.0;
+}
+
+// ---- The stored layout's settings ----
+
+namespace {
+
+ValueOrder OrderFrom(const LayoutValue& value) {
+  return layout::Enum<ValueOrder>(value, {{"loNone", ValueOrder::None},
+                                          {"loAscending", ValueOrder::Ascending},
+                                          {"loDescending", ValueOrder::Descending}});
+}
+
+}  // namespace
+
+const LayoutPropertyTable& TChartSeries::LayoutProperties() {
+  using namespace layout;
+  static const LayoutPropertyTable table = [] {
+    using S = TChartSeries;
+    LayoutPropertyTable t;
+    t.Add<S>("SeriesColor", Setting(&S::SetSeriesColor, layout::Color))
+        .Add<S>("Title", Setting(&S::SetTitle, String))
+        .Add<S>("Marks.Visible", Stored<S>(
+                                     [](S & s) -> auto& { return s.Marks.Visible; }, Boolean))
+        .Add<S>("Marks.Arrow.Visible",
+                Stored<S>(
+                    [](S & s) -> auto& { return s.Marks.Arrow.Visible; }, Boolean))
+        .Add<S>("Marks.Callout.Brush.Color",
+                Stored<S>(
+                    [](S & s) -> auto& { return s.Marks.Callout.Brush.Color; }, layout::Color))
+        .Add<S>("Marks.Callout.Arrow.Visible",
+                Stored<S>(
+                    [](S & s) -> auto& { return s.Marks.Callout.Arrow.Visible; }, Boolean))
+        .Add<S>("Marks.DrawEvery",
+                Stored<S>(
+                    [](S & s) -> auto& { return s.Marks.DrawEvery; }, AtLeast(0)))
+        .Add<S>("XValues.Name", Stored<S>(
+                                    [](S & s) -> auto& { return s.XValues().Name; }, String))
+        .Add<S>("XValues.Order", Stored<S>(
+                                     [](S & s) -> auto& { return s.XValues().Order; }, OrderFrom))
+        .Add<S>("YValues.Name", Stored<S>(
+                                    [](S & s) -> auto& { return s.YValues().Name; }, String))
+        .Add<S>("YValues.Order", Stored<S>(
+                                     [](S & s) -> auto& { return s.YValues().Order; }, OrderFrom))
+        .Add<S>("Data", Setting(&S::LoadPointData, Bytes));
+    return t;
+  }();
+  return table;
+}
+
+const LayoutPropertyTable& TLineSeries::LayoutProperties() {
+  using namespace layout;
+  static const LayoutPropertyTable table = [] {
+    using S = TLineSeries;
+    LayoutPropertyTable t(&TChartSeries::LayoutProperties());
+    t.Add<S>("Pointer.Visible", Stored<S>(
+                                    [](S & s) -> auto& { return s.Pointer.Visible; }, Boolean))
+        .Add<S>("Pointer.Style", Stored<S>(
+                                     [](S & s) -> auto& { return s.Pointer.Style; },
+                                     [](const LayoutValue& v) {
+                                       using P = TSeriesPointerStyle;
+                                       return Enum<P>(v, {{"psRectangle", P::psRectangle},
+                                                          {"psCircle", P::psCircle},
+                                                          {"psTriangle", P::psTriangle},
+                                                          {"psDownTriangle", P::psDownTriangle},
+                                                          {"psCross", P::psCross},
+                                                          {"psDiagCross", P::psDiagCross},
+                                                          {"psStar", P::psStar},
+                                                          {"psDiamond", P::psDiamond},
+                                                          {"psSmallDot", P::psSmallDot},
+                                                          {"psNothing", P::psNothing}});
+                                     }))
+        .Add<S>("Pointer.InflateMargins",
+                Stored<S>(
+                    [](S & s) -> auto& { return s.Pointer.InflateMargins; }, Boolean))
+        .Add<S>("Pointer.HorizSize",
+                Stored<S>(
+                    [](S & s) -> auto& { return s.Pointer.HorizSize; }, Integer))
+        .Add<S>("Pointer.VertSize", Stored<S>(
+                                        [](S & s) -> auto& { return s.Pointer.VertSize; }, Integer))
+        .Add<S>(
+            "Pointer.Brush.Gradient.EndColor",
+            Stored<S>(
+                [](S & s) -> auto& { return s.Pointer.Brush.Gradient.EndColor; }, layout::Color))
+        .Add<S>("Pointer.Gradient.EndColor",
+                Stored<S>(
+                    [](S & s) -> auto& { return s.Pointer.Gradient.EndColor; }, layout::Color));
+    return t;
+  }();
+  return table;
 }

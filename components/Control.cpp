@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "components/Exception.h"
+#include "components/LayoutBinding.h"
+#include "components/LayoutValueReaders.h"
 
 using loopchart::backend::Backend;
 using loopchart::backend::ControlPeer;
@@ -185,6 +187,44 @@ void TControl::DestroyPeers() {
 void TControl::ApplyBoundsToPeer() {
   if (peer_ && parent_ != nullptr) peer_->SetBounds(left_, top_, width_, height_);
   for (TControl* child : controls_) child->ParentResized();
+}
+
+// ---- The stored layout's settings ----
+
+namespace {
+
+TAnchors AnchorsFrom(const LayoutValue& value) {
+  TAnchors anchors;
+  for (const std::string& name : layout::Set(value)) {
+    anchors = anchors.With(layout::EnumNamed<TAnchorKind>(
+        name,
+        {{"akLeft", akLeft}, {"akTop", akTop}, {"akRight", akRight}, {"akBottom", akBottom}}));
+  }
+  return anchors;
+}
+
+}  // namespace
+
+const LayoutPropertyTable& TControl::LayoutProperties() {
+  using namespace layout;
+  static const LayoutPropertyTable table = [] {
+    LayoutPropertyTable t;
+    t.Add<TControl>("Left", Setting(&TControl::SetLeft, Integer))
+        .Add<TControl>("Top", Setting(&TControl::SetTop, Integer))
+        .Add<TControl>("Width", Setting(&TControl::SetWidth, AtLeast(0)))
+        .Add<TControl>("Height", Setting(&TControl::SetHeight, AtLeast(0)))
+        .Add<TControl>("Anchors", Setting(&TControl::SetAnchors, AnchorsFrom))
+        .Add<TControl>("AlignWithMargins", Setting(&TControl::SetAlignWithMargins, Boolean))
+        .Add<TControl>("TabOrder", Setting(&TControl::SetTabOrder, Integer))
+        .Add<TControl>("TabStop", Setting(&TControl::SetTabStop, Boolean))
+        .Add<TControl>("Visible", Setting(&TControl::SetVisible, Boolean))
+        .Add<TControl>("AccessibleName", Setting(&TControl::SetAccessibleName, String))
+        .Add<TControl>("OnEnter", [](TControl& c, const LayoutValue& v, LayoutContext& context) {
+          c.OnEnter = context.Handler(Identifier(v));
+        });
+    return t;
+  }();
+  return table;
 }
 
 void TCustomControl::Invalidate() {

@@ -4,7 +4,8 @@
 #include <cmath>
 
 #include "components/Application.h"
-#include "components/Layout.h"
+#include "components/LayoutBinding.h"
+#include "components/LayoutValueReaders.h"
 
 using loopchart::backend::ControlPeer;
 using loopchart::backend::PlatformBackend;
@@ -110,4 +111,74 @@ void TForm::Close() {
   showing_ = false;
   if (form_peer_ != nullptr) form_peer_->Hide();
   if (Application != nullptr) Application->FormClosed(this);
+}
+
+// ---- The stored layout's settings ----
+
+namespace {
+
+TFontStyles FontStylesFrom(const LayoutValue& value) {
+  TFontStyles styles;
+  for (const std::string& name : layout::Set(value)) {
+    if (name == "fsBold")
+      styles.Bold = true;
+    else if (name == "fsItalic")
+      styles.Italic = true;
+    else if (name == "fsUnderline")
+      styles.Underline = true;
+    else if (name == "fsStrikeOut")
+      styles.StrikeOut = true;
+    else
+      throw ELayoutError("unknown font style " + name);
+  }
+  return styles;
+}
+
+// Negative: the characters' height in pixels; positive: the cell height. Never 0.
+int FontHeight(const LayoutValue& value) {
+  const int height = layout::Integer(value);
+  if (height == 0) {
+    throw ELayoutError(
+        "0 is out of range: expected a negative character height or a positive cell height");
+  }
+  return height;
+}
+
+// A font part: the form's font with one field changed.
+template <class T, class Read>
+layout::Apply<TForm> FontPart(T TFont::*field, Read read) {
+  return [field, read](TForm& form, const LayoutValue& value, LayoutContext&) {
+    TFont font = form.Font();
+    font.*field = read(value);
+    form.SetFont(font);
+  };
+}
+
+}  // namespace
+
+const LayoutPropertyTable& TForm::LayoutProperties() {
+  using namespace layout;
+  static const LayoutPropertyTable table = [] {
+    LayoutPropertyTable t(&TControl::LayoutProperties());
+    t.Add<TForm>("Caption", Setting(&TForm::SetCaption, String))
+        .Add<TForm>("ClientWidth", Setting(&TForm::SetClientWidth, AtLeast(0)))
+        .Add<TForm>("ClientHeight", Setting(&TForm::SetClientHeight, AtLeast(0)))
+        .Add<TForm>("Color", Setting(&TForm::SetColor, layout::Color))
+        .Add<TForm>("Font.Name", FontPart(&TFont::Name, String))
+        .Add<TForm>("Font.Height", FontPart(&TFont::Height, FontHeight))
+        .Add<TForm>("Font.Color", FontPart(&TFont::Color, layout::Color))
+        .Add<TForm>("Font.Charset",
+                    FontPart(&TFont::Charset,
+                             [](const LayoutValue& v) {
+                               return Enum<TFontCharset>(
+                                   v, {{"ANSI_CHARSET", TFontCharset::ANSI_CHARSET},
+                                       {"DEFAULT_CHARSET", TFontCharset::DEFAULT_CHARSET}});
+                             }))
+        .Add<TForm>("Font.Style", FontPart(&TFont::Style, FontStylesFrom))
+        .Add<TForm>("PixelsPerInch", Setting(&TForm::SetPixelsPerInch, AtLeast(1)))
+        .Add<TForm>("TextHeight", Setting(&TForm::SetTextHeight, Integer))
+        .Add<TForm>("OldCreateOrder", Setting(&TForm::SetOldCreateOrder, Boolean));
+    return t;
+  }();
+  return table;
 }

@@ -1,6 +1,8 @@
 #include "components/Timer.h"
 
 #include "components/Exception.h"
+#include "components/LayoutBinding.h"
+#include "components/LayoutValueReaders.h"
 
 TTimer::TTimer(TComponent* owner) : TComponent(owner) { UpdateTimer(); }
 
@@ -35,4 +37,20 @@ void TTimer::UpdateTimer() {
   }
   if (!peer_) peer_ = loopchart::backend::PlatformBackend().CreateTimerPeer(*this);
   peer_->Start(interval_);
+}
+
+// ---- The stored layout's settings ----
+
+const LayoutPropertyTable& TTimer::LayoutProperties() {
+  using namespace layout;
+  static const LayoutPropertyTable table = [] {
+    LayoutPropertyTable t;
+    t.Add<TTimer>("Interval", Setting(&TTimer::SetInterval, Integer))
+        .Add<TTimer>("Enabled", Setting(&TTimer::SetEnabled, Boolean))
+        .Add<TTimer>("OnTimer", [](TTimer& c, const LayoutValue& v, LayoutContext& context) {
+          c.SetOnTimer(context.Handler(Identifier(v)));
+        });
+    return t;
+  }();
+  return table;
 }

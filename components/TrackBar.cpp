@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "components/Exception.h"
+#include "components/LayoutBinding.h"
+#include "components/LayoutValueReaders.h"
 
 using loopchart::backend::TrackBarPeer;
 
@@ -86,4 +88,55 @@ void TTrackBar::Sync() {
 std::unique_ptr<loopchart::backend::ControlPeer> TTrackBar::MakePeer(
     loopchart::backend::Backend& backend, loopchart::backend::FormPeer& form_peer) {
   return backend.CreateTrackBarPeer(*this, form_peer);
+}
+
+// ---- The stored layout's settings ----
+
+const LayoutPropertyTable& TTrackBar::LayoutProperties() {
+  using namespace layout;
+  static const LayoutPropertyTable table = [] {
+    LayoutPropertyTable t(&TControl::LayoutProperties());
+    t.Add<TTrackBar>("Min", Setting(&TTrackBar::SetMin, Integer))
+        .Add<TTrackBar>("Max", Setting(&TTrackBar::SetMax, Integer))
+        .Add<TTrackBar>("Position", Setting(&TTrackBar::SetPosition, Integer))
+        .Add<TTrackBar>("PageSize", Setting(&TTrackBar::SetPageSize, Integer))
+        .Add<TTrackBar>("LineSize", Setting(&TTrackBar::SetLineSize, Integer))
+        .Add<TTrackBar>("Frequency", Setting(&TTrackBar::SetFrequency, Integer))
+        .Add<TTrackBar>("Orientation",
+                        Setting(&TTrackBar::SetOrientation,
+                                [](const LayoutValue& v) {
+                                  return Enum<TTrackBarOrientation>(
+                                      v, {{"trHorizontal", TTrackBarOrientation::trHorizontal},
+                                          {"trVertical", TTrackBarOrientation::trVertical}});
+                                }))
+        .Add<TTrackBar>("TickMarks", Setting(&TTrackBar::SetTickMarks,
+                                             [](const LayoutValue& v) {
+                                               return Enum<TTickMark>(
+                                                   v, {{"tmBottomRight", TTickMark::tmBottomRight},
+                                                       {"tmTopLeft", TTickMark::tmTopLeft},
+                                                       {"tmBoth", TTickMark::tmBoth}});
+                                             }))
+        .Add<TTrackBar>("TickStyle", Setting(&TTrackBar::SetTickStyle,
+                                             [](const LayoutValue& v) {
+                                               return Enum<TTickStyle>(
+                                                   v, {{"tsNone", TTickStyle::tsNone},
+                                                       {"tsAuto", TTickStyle::tsAuto},
+                                                       {"tsManual", TTickStyle::tsManual}});
+                                             }))
+        .Add<TTrackBar>("PositionToolTip", Setting(&TTrackBar::SetPositionToolTip,
+                                                   [](const LayoutValue& v) {
+                                                     return Enum<TPositionToolTip>(
+                                                         v,
+                                                         {{"ptNone", TPositionToolTip::ptNone},
+                                                          {"ptTop", TPositionToolTip::ptTop},
+                                                          {"ptLeft", TPositionToolTip::ptLeft},
+                                                          {"ptBottom", TPositionToolTip::ptBottom},
+                                                          {"ptRight", TPositionToolTip::ptRight}});
+                                                   }))
+        .Add<TTrackBar>("OnChange", [](TTrackBar& c, const LayoutValue& v, LayoutContext& context) {
+          c.OnChange = context.Handler(Identifier(v));
+        });
+    return t;
+  }();
+  return table;
 }

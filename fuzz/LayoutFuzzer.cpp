@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "components/Layout.h"
+#include "components/LayoutText.h"
 #include "fuzz/FuzzTarget.h"
 #include "signal/ZoomStep.h"
 #include "ui/MainForm.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "components/Layout.h"
+#include "components/LayoutText.h"
 #include "ui/MainForm.h"
 
 namespace {

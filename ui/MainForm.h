@@ -6,7 +6,7 @@
 #include "chart/Chart.h"
 #include "chart/Series.h"
 #include "components/Form.h"
-#include "components/Layout.h"
+#include "components/LayoutBinding.h"
 #include "components/Timer.h"
 #include "components/TrackBar.h"
 

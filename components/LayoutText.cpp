@@ -1,13 +1,9 @@
-#include "components/Layout.h"
+#include "components/LayoutText.h"
 
-#include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <limits>
 
-#include "components/Form.h"
-#include "components/Timer.h"
-#include "components/TrackBar.h"
+using layout::FailAt;
 
 namespace {
 
@@ -35,14 +31,6 @@ int HexDigit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-
-// Every layout fault reads "Layout line N, object X: reason" (without the object
-// when the fault lies before the first one).
-[[noreturn]] void FailAt(int line, std::string_view object, const std::string& reason) {
-  const std::string where = object.empty() ? std::string() : ", object " + std::string(object);
-  throw ELayoutError("Layout line " + std::to_string(line) + where + ": " + reason);
-}
-
 // A recursive-descent reader of the layout text.
 class Parser {
  public:
@@ -304,108 +292,6 @@ class Parser {
   std::vector<std::string> objects_;  // the objects being read, innermost last
 };
 
-// The component library's own classes are always known.
-std::vector<const ComponentClassInfo*>& Registry() {
-  static std::vector<const ComponentClassInfo*> registry = {&ClassInfoOf<TTrackBar>(),
-                                                            &ClassInfoOf<TTimer>()};
-  return registry;
-}
-
-class Applier {
- public:
-  Applier(TForm& form, const LayoutPublishedMembers* published)
-      : form_(form), context_(form, published) {}
-
-  void Apply(const LayoutObject& root) {
-    if (root.class_name != form_.ClassName()) {
-      FailAt(root.line, root.name,
-             "the layout describes a " + root.class_name + ", expected " +
-                 std::string(form_.ClassName()));
-    }
-    loading_.push_back(&form_);
-    form_.BeginLoading();
-    try {
-      form_.SetName(root.name);
-      ApplyBody(form_, TForm::LayoutProperties(), root);
-      CheckPublishedFields(root);
-    } catch (...) {
-      FinishLoading();
-      throw;
-    }
-    FinishLoading();
-  }
-
- private:
-  void FinishLoading() {
-    // The form last: its components are complete when it hears of the end.
-    for (auto it = loading_.rbegin(); it != loading_.rend(); ++it) (*it)->EndLoading();
-    loading_.clear();
-  }
-
-  void ApplyBody(TComponent& component, const LayoutPropertyTable& table,
-                 const LayoutObject& object) {
-    for (const LayoutProperty& property : object.properties) {
-      const LayoutPropertyTable::Setter* setter = table.Find(property.name);
-      if (setter == nullptr) {
-        FailAt(property.line, object.name,
-               "unknown property " + property.name + " of " + object.class_name);
-      }
-      try {
-        (*setter)(component, property.value, context_);
-      } catch (const Exception& e) {
-        FailAt(property.line, object.name, property.name + ": " + e.Message());
-      }
-    }
-    for (const LayoutObject& child : object.children) CreateChild(component, child);
-  }
-
-  void CreateChild(TComponent& parent, const LayoutObject& object) {
-    const ComponentClassInfo* info = context_.FindClass(object.class_name);
-    if (info == nullptr) FailAt(object.line, object.name, "unknown class " + object.class_name);
-    TComponent* component = info->create(&form_);  // owned by the form from here on
-    component->BeginLoading();
-    loading_.push_back(component);
-    try {
-      component->SetName(object.name);
-      component->SetParentComponent(&parent);
-    } catch (const Exception& e) {
-      FailAt(object.line, object.name, e.Message());
-    }
-    AssignPublishedField(object, component);
-    ApplyBody(*component, info->properties(), object);
-  }
-
-  void AssignPublishedField(const LayoutObject& object, TComponent* component) {
-    const LayoutPublishedMembers* published = context_.Published();
-    if (published == nullptr) return;
-    for (const auto& field : published->Fields()) {
-      if (field.name != object.name) continue;
-      if (!field.assign(form_, component)) {
-        FailAt(object.line, object.name,
-               "the published member " + field.name + " is a " +
-                   std::string(field.class_info->name) + ", the layout makes it a " +
-                   object.class_name);
-      }
-    }
-  }
-
-  void CheckPublishedFields(const LayoutObject& root) {
-    const LayoutPublishedMembers* published = context_.Published();
-    if (published == nullptr) return;
-    for (const auto& field : published->Fields()) {
-      if (!field.filled(form_)) {
-        FailAt(root.line, root.name,
-               "the published member " + field.name + " (" + std::string(field.class_info->name) +
-                   ") has no object in the layout");
-      }
-    }
-  }
-
-  TForm& form_;
-  LayoutContext context_;
-  std::vector<TComponent*> loading_;
-};
-
 }  // namespace
 
 std::string_view LayoutValue::KindName(Kind kind) {
@@ -423,131 +309,11 @@ std::string_view LayoutValue::KindName(Kind kind) {
 
 LayoutObject ParseLayout(std::string_view text) { return Parser(text).ParseFile(); }
 
-const LayoutPropertyTable::Setter* LayoutPropertyTable::Find(std::string_view name) const {
-  for (const LayoutPropertyTable* table = this; table != nullptr; table = table->base_) {
-    const auto it = table->setters_.find(name);
-    if (it != table->setters_.end()) return &it->second;
-  }
-  return nullptr;
-}
-
-void RegisterComponentClass(const ComponentClassInfo& info) {
-  auto& registry = Registry();
-  if (std::find(registry.begin(), registry.end(), &info) == registry.end()) {
-    registry.push_back(&info);
-  }
-}
-
-TNotifyEvent LayoutContext::Handler(std::string_view name) const {
-  if (published_ != nullptr) {
-    for (const auto& method : published_->Methods()) {
-      if (method.name == name) return method.bind(root_);
-    }
-  }
-  throw ELayoutError("unknown handler " + std::string(name) + " of " +
-                     std::string(root_.ClassName()));
-}
-
-const ComponentClassInfo* LayoutContext::FindClass(std::string_view name) const {
-  if (published_ != nullptr) {
-    for (const auto& field : published_->Fields()) {
-      if (field.class_info->name == name) return field.class_info;
-    }
-  }
-  for (const ComponentClassInfo* info : Registry()) {
-    if (info->name == name) return info;
-  }
-  return nullptr;
-}
-
-void ApplyLayout(TForm& form, std::string_view text, const LayoutPublishedMembers* published) {
-  const LayoutObject root = ParseLayout(text);
-  Applier(form, published).Apply(root);
-}
-
 namespace layout {
-namespace {
 
-[[noreturn]] void Expected(const char* what, const LayoutValue& value) {
-  throw ELayoutError(std::string("expected ") + what + ", found " +
-                     std::string(LayoutValue::KindName(value.kind)));
-}
-
-}  // namespace
-
-int Integer(const LayoutValue& value) {
-  if (value.kind != LayoutValue::Kind::Integer) Expected("an integer", value);
-  if (value.integer < std::numeric_limits<int>::min() ||
-      value.integer > std::numeric_limits<int>::max()) {
-    throw ELayoutError("the integer " + std::to_string(value.integer) + " is out of range");
-  }
-  return static_cast<int>(value.integer);
-}
-
-double Number(const LayoutValue& value) {
-  if (value.kind != LayoutValue::Kind::Integer && value.kind != LayoutValue::Kind::Number) {
-    Expected("a number", value);
-  }
-  return value.number;
-}
-
-bool Boolean(const LayoutValue& value) {
-  return Enum<bool>(value, {{"True", true}, {"False", false}});
-}
-
-const std::string& String(const LayoutValue& value) {
-  if (value.kind != LayoutValue::Kind::String) Expected("a string", value);
-  return value.text;
-}
-
-const std::string& Identifier(const LayoutValue& value) {
-  if (value.kind != LayoutValue::Kind::Identifier) Expected("an identifier", value);
-  return value.text;
-}
-
-TColor Color(const LayoutValue& value) {
-  if (value.kind == LayoutValue::Kind::Integer) {
-    if (value.integer < std::numeric_limits<TColor>::min() ||
-        value.integer > std::numeric_limits<std::uint32_t>::max()) {
-      throw ELayoutError("the colour " + std::to_string(value.integer) + " is out of range");
-    }
-    return static_cast<TColor>(static_cast<std::uint32_t>(value.integer));
-  }
-  if (value.kind != LayoutValue::Kind::Identifier) Expected("a colour", value);
-  if (const auto colour = ColorFromName(value.text)) return *colour;
-  throw ELayoutError("unknown colour " + value.text);
-}
-
-int IntegerAtLeast(const LayoutValue& value, int minimum) {
-  const int integer = Integer(value);
-  if (integer < minimum) {
-    throw ELayoutError(std::to_string(integer) + " is out of range: expected " +
-                       std::to_string(minimum) + " or more");
-  }
-  return integer;
-}
-
-int IntegerOneOf(const LayoutValue& value, std::span<const int> valid) {
-  const int integer = Integer(value);
-  if (std::find(valid.begin(), valid.end(), integer) != valid.end()) return integer;
-  std::string expected;
-  for (const int entry : valid) expected += (expected.empty() ? "" : ", ") + std::to_string(entry);
-  throw ELayoutError(std::to_string(integer) + " is out of range: expected one of " + expected);
-}
-
-const std::vector<std::string>& Strings(const LayoutValue& value) {
-  if (value.kind != LayoutValue::Kind::StringList) Expected("a list of strings", value);
-  return value.items;
-}
-
-const std::vector<std::string>& Set(const LayoutValue& value) {
-  if (value.kind != LayoutValue::Kind::Set) Expected("a set", value);
-  return value.items;
-}
-
-const std::vector<std::uint8_t>& Bytes(const LayoutValue& value) {
-  if (value.kind != LayoutValue::Kind::Bytes) Expected("binary data", value);
-  return value.bytes;
+[[noreturn]] void FailAt(int line, std::string_view object, const std::string& reason) {
+  const std::string where = object.empty() ? std::string() : ", object " + std::string(object);
+  throw ELayoutError("Layout line " + std::to_string(line) + where + ": " + reason);
 }
 
 }  // namespace layout

@@ -1,73 +1,19 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <map>
-#include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "components/Colors.h"
 #include "components/Component.h"
-#include "components/Exception.h"
+#include "components/LayoutText.h"
+
+// How a parsed layout (LayoutText.h) is bound to objects: the settings each class accepts, the
+// classes a layout may create, a form class's published members, and the applier that creates
+// the objects and applies the settings to them.
 
 class TForm;
-
-// The stored layout of a window: a text applied when the window is built.
-//
-//   # a comment runs to the end of the line
-//   Form1: TForm1 {                      an object: its name, its class, its body
-//     Caption = "Form1"                  a string ("..." with \" \\ \n escapes)
-//     ClientWidth = 852                  an integer; -11 and 2.5 and 1e3 are numbers too
-//     Color = clBtnFace                  an identifier: True/False, enum values, colour names
-//     Font.Height = -11                  nested settings by dotted name
-//     Anchors = [akLeft, akRight]        a set of identifiers
-//     Title.Text = ("TChart")            a list of strings
-//     Data = <00FA000000 ...>            binary data in hexadecimal
-//     OnChange = TrackBar1Change         an event, bound to the handler method of that name
-//     TrackBar1: TTrackBar { ... }       a nested object: owned by the form, placed inside this one
-//   }
-//
-// Every object is created by class name, every setting must be known to its
-// class, and every handler and published member must exist. Any fault throws
-// ELayoutError naming the line, the object and the reason; nothing is ignored.
-
-class ELayoutError : public Exception {
- public:
-  using Exception::Exception;
-};
-
-struct LayoutValue {
-  enum class Kind { Integer, Number, String, Identifier, Set, StringList, Bytes };
-  Kind kind = Kind::Integer;
-  std::int64_t integer = 0;
-  double number = 0.0;
-  std::string text;                // String, Identifier
-  std::vector<std::string> items;  // Set, StringList
-  std::vector<std::uint8_t> bytes;
-
-  static std::string_view KindName(Kind kind);
-};
-
-struct LayoutProperty {
-  std::string name;
-  LayoutValue value;
-  int line = 0;
-};
-
-struct LayoutObject {
-  std::string name;
-  std::string class_name;
-  int line = 0;
-  std::vector<LayoutProperty> properties;
-  std::vector<LayoutObject> children;
-};
-
-// Parses the text alone; throws ELayoutError for any syntax fault.
-LayoutObject ParseLayout(std::string_view text);
-
 class LayoutContext;
 
 // The settings a class accepts, each with the code that applies a value.
@@ -179,51 +125,11 @@ class LayoutContext {
   const LayoutPublishedMembers* published_;
 };
 
-// Applies `text` to `form`: see the format above. On failure the components
+// Applies `text` to `form`: see the format in LayoutText.h. On failure the components
 // created so far stay owned by the form (and go with it) and ELayoutError is thrown.
 void ApplyLayout(TForm& form, std::string_view text, const LayoutPublishedMembers* published);
 
-// Value readers for setters: each throws ELayoutError("expected ..., found ..."), and
-// those with a valid range name it ("-5 is out of range: expected 0 or more").
 namespace layout {
-int Integer(const LayoutValue& value);
-int IntegerAtLeast(const LayoutValue& value, int minimum);
-int IntegerOneOf(const LayoutValue& value, std::span<const int> valid);
-// A reader of integers from `minimum` up, for Setting and Stored.
-inline auto AtLeast(int minimum) {
-  return [minimum](const LayoutValue& value) { return IntegerAtLeast(value, minimum); };
-}
-double Number(const LayoutValue& value);
-bool Boolean(const LayoutValue& value);
-const std::string& String(const LayoutValue& value);
-const std::string& Identifier(const LayoutValue& value);
-TColor Color(const LayoutValue& value);
-const std::vector<std::string>& Strings(const LayoutValue& value);
-const std::vector<std::string>& Set(const LayoutValue& value);
-const std::vector<std::uint8_t>& Bytes(const LayoutValue& value);
-
-template <class E>
-using EnumNames = std::initializer_list<std::pair<std::string_view, E>>;
-
-// The enumeration value called `name` (an identifier, or an element of a set).
-template <class E>
-E EnumNamed(std::string_view name, EnumNames<E> names) {
-  for (const auto& [known, e] : names) {
-    if (known == name) return e;
-  }
-  std::string expected;
-  for (const auto& entry : names) {
-    expected += (expected.empty() ? "" : ", ") + std::string(entry.first);
-  }
-  throw ELayoutError("unknown value " + std::string(name) + ": expected one of " + expected);
-}
-
-// An enumeration's value from its identifier.
-template <class E>
-E Enum(const LayoutValue& value, EnumNames<E> names) {
-  return EnumNamed(Identifier(value), names);
-}
-
 // The code that applies one setting to an object of class C.
 template <class C>
 using Apply = std::function<void(C&, const LayoutValue&, LayoutContext&)>;

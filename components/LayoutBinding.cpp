@@ -1,0 +1,157 @@
+#include "components/LayoutBinding.h"
+
+#include <algorithm>
+
+#include "components/Form.h"
+#include "components/Timer.h"
+#include "components/TrackBar.h"
+
+using layout::FailAt;
+
+namespace {
+
+// The component library's own classes are always known.
+std::vector<const ComponentClassInfo*>& Registry() {
+  static std::vector<const ComponentClassInfo*> registry = {&ClassInfoOf<TTrackBar>(),
+                                                            &ClassInfoOf<TTimer>()};
+  return registry;
+}
+
+class Applier {
+ public:
+  Applier(TForm& form, const LayoutPublishedMembers* published)
+      : form_(form), context_(form, published) {}
+
+  void Apply(const LayoutObject& root) {
+    if (root.class_name != form_.ClassName()) {
+      FailAt(root.line, root.name,
+             "the layout describes a " + root.class_name + ", expected " +
+                 std::string(form_.ClassName()));
+    }
+    loading_.push_back(&form_);
+    form_.BeginLoading();
+    try {
+      form_.SetName(root.name);
+      ApplyBody(form_, TForm::LayoutProperties(), root);
+      CheckPublishedFields(root);
+    } catch (...) {
+      FinishLoading();
+      throw;
+    }
+    FinishLoading();
+  }
+
+ private:
+  void FinishLoading() {
+    // The form last: its components are complete when it hears of the end.
+    for (auto it = loading_.rbegin(); it != loading_.rend(); ++it) (*it)->EndLoading();
+    loading_.clear();
+  }
+
+  void ApplyBody(TComponent& component, const LayoutPropertyTable& table,
+                 const LayoutObject& object) {
+    for (const LayoutProperty& property : object.properties) {
+      const LayoutPropertyTable::Setter* setter = table.Find(property.name);
+      if (setter == nullptr) {
+        FailAt(property.line, object.name,
+               "unknown property " + property.name + " of " + object.class_name);
+      }
+      try {
+        (*setter)(component, property.value, context_);
+      } catch (const Exception& e) {
+        FailAt(property.line, object.name, property.name + ": " + e.Message());
+      }
+    }
+    for (const LayoutObject& child : object.children) CreateChild(component, child);
+  }
+
+  void CreateChild(TComponent& parent, const LayoutObject& object) {
+    const ComponentClassInfo* info = context_.FindClass(object.class_name);
+    if (info == nullptr) FailAt(object.line, object.name, "unknown class " + object.class_name);
+    TComponent* component = info->create(&form_);  // owned by the form from here on
+    component->BeginLoading();
+    loading_.push_back(component);
+    try {
+      component->SetName(object.name);
+      component->SetParentComponent(&parent);
+    } catch (const Exception& e) {
+      FailAt(object.line, object.name, e.Message());
+    }
+    AssignPublishedField(object, component);
+    ApplyBody(*component, info->properties(), object);
+  }
+
+  void AssignPublishedField(const LayoutObject& object, TComponent* component) {
+    const LayoutPublishedMembers* published = context_.Published();
+    if (published == nullptr) return;
+    for (const auto& field : published->Fields()) {
+      if (field.name != object.name) continue;
+      if (!field.assign(form_, component)) {
+        FailAt(object.line, object.name,
+               "the published member " + field.name + " is a " +
+                   std::string(field.class_info->name) + ", the layout makes it a " +
+                   object.class_name);
+      }
+    }
+  }
+
+  void CheckPublishedFields(const LayoutObject& root) {
+    const LayoutPublishedMembers* published = context_.Published();
+    if (published == nullptr) return;
+    for (const auto& field : published->Fields()) {
+      if (!field.filled(form_)) {
+        FailAt(root.line, root.name,
+               "the published member " + field.name + " (" + std::string(field.class_info->name) +
+                   ") has no object in the layout");
+      }
+    }
+  }
+
+  TForm& form_;
+  LayoutContext context_;
+  std::vector<TComponent*> loading_;
+};
+
+}  // namespace
+
+const LayoutPropertyTable::Setter* LayoutPropertyTable::Find(std::string_view name) const {
+  for (const LayoutPropertyTable* table = this; table != nullptr; table = table->base_) {
+    const auto it = table->setters_.find(name);
+    if (it != table->setters_.end()) return &it->second;
+  }
+  return nullptr;
+}
+
+void RegisterComponentClass(const ComponentClassInfo& info) {
+  auto& registry = Registry();
+  if (std::find(registry.begin(), registry.end(), &info) == registry.end()) {
+    registry.push_back(&info);
+  }
+}
+
+TNotifyEvent LayoutContext::Handler(std::string_view name) const {
+  if (published_ != nullptr) {
+    for (const auto& method : published_->Methods()) {
+      if (method.name == name) return method.bind(root_);
+    }
+  }
+  throw ELayoutError("unknown handler " + std::string(name) + " of " +
+                     std::string(root_.ClassName()));
+}
+
+const ComponentClassInfo* LayoutContext::FindClass(std::string_view name) const {
+  if (published_ != nullptr) {
+    for (const auto& field : published_->Fields()) {
+      if (field.class_info->name == name) return field.class_info;
+    }
+  }
+  for (const ComponentClassInfo* info : Registry()) {
+    if (info->name == name) return info;
+  }
+  return nullptr;
+}
+
+void ApplyLayout(TForm& form, std::string_view text, const LayoutPublishedMembers* published) {
+  const LayoutObject root = ParseLayout(text);
+  Applier(form, published).Apply(root);
+}
