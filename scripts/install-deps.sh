@@ -41,7 +41,38 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Another package manager (an unattended upgrade, a second apt) may hold apt's locks: apt-get is
+# given until LOOPCHART_APT_LOCK_WAIT seconds (300 by default) from the first try to get them,
+# and then the script fails, saying so. apt-get install waits for the dpkg lock itself
+# (DPkg::Lock::Timeout); apt-get update does not wait for the package lists' lock, so it is
+# tried again until the time is up.
+lock_wait=${LOOPCHART_APT_LOCK_WAIT:-300}
+[[ $lock_wait =~ ^[0-9]+$ ]] || { echo "LOOPCHART_APT_LOCK_WAIT must be seconds, not '$lock_wait'" >&2; exit 2; }
+lock_deadline=$(($(date +%s) + lock_wait))
+apt_get() {
+  local said rc left
+  said=$(mktemp)
+  while :; do
+    left=$((lock_deadline - $(date +%s)))
+    ((left > 0)) || left=0
+    rc=0
+    { apt-get -o DPkg::Lock::Timeout="$left" "$@" 2>&1 1>&3 | tee "$said" >&2; } 3>&1 || rc=$?
+    if ((rc == 0)) || ! grep -qE 'Could not get lock|Unable to (acquire|lock)' "$said"; then
+      rm -f "$said"
+      return "$rc"
+    fi
+    if (($(date +%s) >= lock_deadline)); then
+      rm -f "$said"
+      echo "$0: another package manager kept apt's lock for ${lock_wait} s (see above)." \
+        "Run this again once it has finished, or wait longer with LOOPCHART_APT_LOCK_WAIT=seconds." >&2
+      exit 1
+    fi
+    echo "Waiting for apt's lock, held by another package manager (up to ${lock_wait} s)..." >&2
+    sleep 2
+  done
+}
+
 if ((${#missing[@]})); then
-  apt-get update
-  DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+  apt_get update
+  DEBIAN_FRONTEND=noninteractive apt_get install -y --no-install-recommends "${missing[@]}"
 fi

@@ -39,14 +39,14 @@ ctest --preset core -j "$jobs"
 step "The whole suite in the developer build"
 cmake --preset dev
 cmake --build --preset dev -j "$jobs"
-dbus-run-session -- ctest --preset dev -j "$jobs"
+dbus-run-session --dbus-daemon="$PWD/scripts/session-bus-daemon.sh" -- ctest --preset dev -j "$jobs"
 
 step "The suite under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 # All but the day-long soak, which the developer build runs in full: under the sanitizers its
 # 172,800 drawn frames take longer than the whole rest of this script.
-dbus-run-session -- ctest --preset asan -j "$jobs" -LE soak
+dbus-run-session --dbus-daemon="$PWD/scripts/session-bus-daemon.sh" -- ctest --preset asan -j "$jobs" -LE soak
 
 step "Fuzzing: the kept inputs, then each target for a bounded time"
 bash scripts/run-fuzzers.sh 60

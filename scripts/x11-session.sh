@@ -11,7 +11,8 @@ not_running() { ! running "$1"; }
 in_own_display() {
   [[ -n ${LOOPCHART_IN_XVFB:-} ]] && return 0
   export LOOPCHART_IN_XVFB=1
-  exec dbus-run-session -- "$x11_session_scripts/in-own-x-server.sh" "$@"
+  exec dbus-run-session --dbus-daemon="$x11_session_scripts/session-bus-daemon.sh" -- \
+    "$x11_session_scripts/in-own-x-server.sh" "$@"
 }
 
 # Runs the command again and again until it succeeds, up to $1 seconds: polls what the program

@@ -2,11 +2,12 @@
 """check-packages.py BUILD_DIR VERSION SYSTEM MACHINE: makes the Windows packages of the build with
 cpack and checks them.
 
-The ZIP must hold loopchart.exe (a GUI PE file of the machine), LICENSE and README.md in one
+The ZIP must hold loopchart.exe (a GUI PE file of the machine), LICENSE and the user guide
+user-guide.txt (the guide for users, with Windows' line ends, not a developer's document) in one
 folder named after the package, and nothing else. The installer must be a GUI PE32 program made
-by NSIS; the script it was made from must install the program into its own folder, add a
-Start-menu shortcut to it and an uninstaller, and register the version, the install location
-and the size.
+by NSIS; the script it was made from must install the program into its own folder, add
+Start-menu shortcuts to it and to the guide and an uninstaller, and register the version, the
+install location and the size.
 """
 import pathlib
 import subprocess
@@ -39,10 +40,16 @@ def main():
 
     with zipfile.ZipFile(build / f"{name}.zip") as archive:
         files = sorted(n for n in archive.namelist() if not n.endswith("/"))
-        expected = sorted(f"{name}/{f}" for f in ("LICENSE", "README.md", "loopchart.exe"))
+        expected = sorted(f"{name}/{f}" for f in ("LICENSE", "user-guide.txt", "loopchart.exe"))
         check(files == expected, f"the ZIP holds {files}, not {expected}")
         if f"{name}/loopchart.exe" in files:
             check_gui_pe(archive.read(f"{name}/loopchart.exe"), machine, "the ZIP's loopchart.exe")
+        if f"{name}/user-guide.txt" in files:
+            guide = archive.read(f"{name}/user-guide.txt")
+            check(guide.startswith(b"# loopchart user guide\r\n"),
+                  "the ZIP's user-guide.txt is not the user guide")
+            check(guide.count(b"\n") == guide.count(b"\r\n"),
+                  "the ZIP's user-guide.txt has lines not ended by CR LF")
 
     installer = (build / f"{name}.exe").read_bytes()
     pe = check_gui_pe(installer, "i386", "the installer")
@@ -53,6 +60,8 @@ def main():
         ('InstallDir "$PROGRAMFILES', "installs into Program Files"),
         ('CreateShortCut "$SMPROGRAMS\\$STARTMENU_FOLDER\\loopchart.lnk" "$INSTDIR\\.\\loopchart.exe"',
          "a Start-menu shortcut to loopchart.exe"),
+        ('CreateShortCut "$SMPROGRAMS\\$STARTMENU_FOLDER\\loopchart user guide.lnk" '
+         '"$INSTDIR\\user-guide.txt"', "a Start-menu shortcut to the user guide"),
         ('WriteUninstaller "$INSTDIR\\Uninstall.exe"', "an uninstaller"),
         (f'Push "DisplayVersion"\n  Push "{version}"', f"registers version {version}"),
         ('"InstallLocation" "$INSTDIR"', "registers its install location"),

@@ -2,9 +2,10 @@
 # installer-life-test.sh <installer.exe> <built loopchart.exe> <wine prefix>: the 32-bit
 # installer's whole life under wine (LOOPCHART_WINE, the 32-bit loader), in an X display of its
 # own and a wine prefix that its CTest fixture makes new for each run: a silent install; the
-# program, the Start-menu shortcut and the uninstall entry; the installed program opening its
-# window and ending with exit code 0 when asked to close; an install over the existing one; a
-# silent uninstall that leaves no file, shortcut or registry entry of the program behind.
+# program and its user guide, their Start-menu shortcuts and the uninstall entry; the installed
+# program opening its window and ending with exit code 0 when asked to close; an install over
+# the existing one; a silent uninstall that leaves no file, shortcut or registry entry of the
+# program behind.
 set -euo pipefail
 here=$(dirname "$(realpath "$0")")
 source "$here/../../scripts/x11-session.sh"
@@ -40,12 +41,14 @@ silent_install() {
 
 check_installed() {
   local what=$1 file
-  for file in loopchart.exe Uninstall.exe LICENSE README.md; do
+  for file in loopchart.exe Uninstall.exe LICENSE user-guide.txt; do
     [[ -f $install_dir/$file ]] || fail "$what: no $file in $windows_install_dir"
   done
   cmp -s "$install_dir/loopchart.exe" "$built_program" ||
     fail "$what: the installed loopchart.exe is not the one built"
-  [[ -f $start_menu/loopchart.lnk ]] || fail "$what: no Start-menu shortcut loopchart.lnk"
+  for file in loopchart.lnk "loopchart user guide.lnk"; do
+    [[ -f $start_menu/$file ]] || fail "$what: no Start-menu shortcut $file"
+  done
   expect_value DisplayName "REG_SZ loopchart"
   expect_value DisplayVersion "REG_SZ 1.0.0.0"
   expect_value Publisher "REG_SZ loopchart developers"
@@ -58,7 +61,7 @@ check_installed() {
   bytes=$(cat "$install_dir"/* | wc -c)
   ((BASH_REMATCH[1] == bytes / 1024)) ||
     fail "$what: EstimatedSize is ${BASH_REMATCH[1]} KiB, the files take $bytes bytes"
-  echo "$what: the program, its shortcut and its uninstall entry are in place"
+  echo "$what: the program, its guide, their shortcuts and the uninstall entry are in place"
 }
 
 # The installed program, started through its Start-menu shortcut, opens its window and ends
