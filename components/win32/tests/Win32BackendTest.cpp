@@ -1161,9 +1161,9 @@ TEST(Win32WithoutFonts, TheChartIsDrawnWithoutItsTextsAndTheUserIsToldOnce) {
   EXPECT_NE(texts[0].find(L"\"Tahoma\""), std::wstring::npos) << "the font asked for";
 }
 
-// Run alone, in a wine prefix whose only fonts are the DejaVu families
-// (win32.backend.without_tahoma): neither Tahoma nor the system's sans-serif face is there, and the
-// texts are drawn in a family that is; nobody is told of a missing font.
+// Run alone, where wine's only fonts are the DejaVu families (win32.backend.without_tahoma):
+// neither Tahoma nor the system's sans-serif face is there, and the texts are drawn in a family
+// that is; nobody is told of a missing font.
 TEST(Win32WithoutTahoma, TheChartsTextsAreDrawnInAnInstalledFamily) {
   const Gdiplus::FontFamily tahoma(L"Tahoma");
   ASSERT_FALSE(tahoma.GetLastStatus() == Gdiplus::Ok && tahoma.IsAvailable())
