@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "chart/HighContrast.h"
 #include "chart/Palette.h"
 #include "chart/Series.h"
 #include "components/Backend.h"
@@ -120,6 +121,11 @@ void TChart::FillScene(ChartScene& scene) const {
       style.inflate_margins = SeriesStyle{}.inflate_margins;
     }
     scene.values[i] = {series->XValues().Values, series->YValues().Values};
+  }
+  if (loopchart::backend::PlatformBackend().HighContrast()) {
+    loopchart::chart::UseHighContrastScheme(
+        backdrop,
+        {PlatformColour(clWindow), PlatformColour(clWindowText), PlatformColour(clHighlight)});
   }
 }
 

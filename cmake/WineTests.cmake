@@ -62,14 +62,17 @@ if(LOOPCHART_WINE_CANNOT_RUN)
     "${PROJECT_SOURCE_DIR}/cmake/not-run-here.sh;${LOOPCHART_WINE_CANNOT_RUN}")
 endif()
 
-# loopchart_wine_prefix(<fixture> <prefix> [DPI <dpi>] [FONTS wine|none] [FRESH] [SERVER]):
+# loopchart_wine_prefix(<fixture> <prefix> [DPI <dpi>] [FONTS wine|none] [FRESH] [SERVER]
+# [ENVIRONMENT <var=value>...]):
 # CTest fixture <fixture> (tests <fixture>.make and <fixture>.end) that makes the wine prefix <prefix> before the tests that require it
 # and ends its wine server after them. A prefix is made once and kept (FRESH: made new for every
 # run); one a run left half made is made again. SERVER also keeps a wine server running from
 # setup to cleanup, for tests that each start a program in the prefix: a warm start takes a
-# tenth of a second, a cold one seconds.
+# tenth of a second, a cold one seconds. ENVIRONMENT is what the prefix is made with as well as
+# what its tests run with where it matters to the prefix (a fontconfig: wine keeps in the prefix
+# the system's fonts it finds first).
 function(loopchart_wine_prefix fixture prefix)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "FRESH;SERVER" "DPI;FONTS" "")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "FRESH;SERVER" "DPI;FONTS" "ENVIRONMENT")
   if(LOOPCHART_WINE_CANNOT_RUN)
     return()
   endif()
@@ -91,7 +94,7 @@ function(loopchart_wine_prefix fixture prefix)
   add_test(NAME ${fixture}.end
     COMMAND "${LOOPCHART_WINE_TEST_SCRIPTS}/wine-prefix.sh" end "${prefix}")
   set_tests_properties(${fixture}.make PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 300
-    ENVIRONMENT "${LOOPCHART_WINE_SETTINGS};LOOPCHART_DPI=${arg_DPI};LOOPCHART_WINE_FONTS=${arg_FONTS}"
+    ENVIRONMENT "${LOOPCHART_WINE_SETTINGS};LOOPCHART_DPI=${arg_DPI};LOOPCHART_WINE_FONTS=${arg_FONTS};${arg_ENVIRONMENT}"
     ENVIRONMENT_MODIFICATION "${LOOPCHART_WINE_NO_DISPLAY}")
   set_tests_properties(${fixture}.end PROPERTIES FIXTURES_CLEANUP ${fixture}
     ENVIRONMENT "${LOOPCHART_WINE_SETTINGS}")

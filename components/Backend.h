@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -77,6 +78,14 @@ class TrackBarPeer : public ControlPeer {
   virtual void Sync(const TTrackBar& trackbar) = 0;
 };
 
+// The room for a window's client area on its screen: the screen's work area (without the
+// desktop's panels and task bars) less the window's frame, in logical pixels.
+struct ScreenRoom {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const ScreenRoom&, const ScreenRoom&) = default;
+};
+
 class FormPeer : public ControlPeer {
  public:
   virtual void SetCaption(std::string_view caption) = 0;
@@ -85,6 +94,10 @@ class FormPeer : public ControlPeer {
   virtual void SetFont(const FontSpec& font) = 0;
   // The order in which Tab moves the focus through the form's controls.
   virtual void SetTabOrder(std::span<ControlPeer* const> order) = 0;
+  // The room the screen the window is on leaves its client area; nullopt where the backend
+  // cannot tell (no screen).
+  virtual std::optional<ScreenRoom> RoomOnScreen() const { return std::nullopt; }
+  // Shows the window, the whole of it on its screen where it fits there.
   virtual void Show() = 0;
   virtual void Hide() = 0;
 };
@@ -128,6 +141,11 @@ class Backend {
   virtual void ShowErrorMessage(std::string_view title, std::string_view message) = 0;
 
   virtual Rgb SystemColour(SystemColorIndex index) const = 0;
+  // Whether the system is in a high-contrast mode now; SystemColour then gives its scheme. Each
+  // backend says how it tells (Windows: SPI_GETHIGHCONTRAST; Qt: the application palette, read
+  // by IsHighContrastPair). A change of it repaints every window, as a change of the system's
+  // colours does.
+  virtual bool HighContrast() const { return false; }
 };
 
 // The backend this program is linked with; each backend library defines it.

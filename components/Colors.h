@@ -61,3 +61,14 @@ Rgb ColorToRgb(TColor colour, SystemPalette&& system_colour) {
 
 // The named colour constants the stored layout may use ("clBtnFace"); nullopt for other names.
 std::optional<TColor> ColorFromName(std::string_view name);
+
+// The contrast ratio of two colours, as the Web Content Accessibility Guidelines define it:
+// (L1 + 0.05) / (L2 + 0.05) of their relative luminances, the lighter one's above; from 1 (the
+// same luminance) to 21 (black and white). Alpha is not taken into account.
+double ContrastRatio(Rgb first, Rgb second);
+
+// Whether a palette's window and window-text colours are a high-contrast scheme's: a window of
+// pure black or pure white, with its text at 7:1 or more against it. Ordinary light and dark
+// schemes have tinted or greyed windows (#EFEFEF, #31363B), so they are not taken for one; a
+// desktop that has no high-contrast switch of its own is read by this.
+bool IsHighContrastPair(Rgb window, Rgb window_text);

@@ -10,6 +10,19 @@
 using loopchart::backend::ControlPeer;
 using loopchart::backend::PlatformBackend;
 using loopchart::backend::PlatformColour;
+using loopchart::backend::ScreenRoom;
+
+ScreenRoom ClientSizeFittingScreen(int width, int height, ScreenRoom room) {
+  const auto fitted = [](int wanted, int available) {
+    return wanted <= available ? wanted : std::max(1, available);
+  };
+  return {fitted(width, room.width), fitted(height, room.height)};
+}
+
+int PlaceInside(int start, int length, int area_start, int area_length) {
+  if (length >= area_length) return area_start;
+  return std::clamp(start, area_start, area_start + area_length - length);
+}
 
 TForm::TForm(TComponent* owner) : TControl(owner) {}
 
@@ -102,6 +115,15 @@ void TForm::ChildTabOrderChanged() {
 
 void TForm::Show() {
   CreateWindowPeers();
+  if (!shown_before_) {
+    shown_before_ = true;
+    if (const std::optional<ScreenRoom> room = form_peer_->RoomOnScreen()) {
+      const ScreenRoom fitted = ClientSizeFittingScreen(client_width_, client_height_, *room);
+      if (fitted.width != client_width_ || fitted.height != client_height_) {
+        SetClientSize(fitted.width, fitted.height);
+      }
+    }
+  }
   showing_ = true;
   form_peer_->Show();
 }

@@ -9,6 +9,17 @@
 
 class LayoutPublishedMembers;
 
+// The client size a window opens with on a screen that leaves `room` for its client area: the
+// layout's size, shrunk on each axis that does not fit to the room there (at least 1 pixel);
+// never grown. The anchors then place the controls in the smaller window.
+loopchart::backend::ScreenRoom ClientSizeFittingScreen(int width, int height,
+                                                       loopchart::backend::ScreenRoom room);
+
+// Where a window's edge goes along one axis so that the window, `length` long, lies inside the
+// area from `area_start`, `area_length` long: where it is if it is inside already, moved in by
+// the least distance otherwise, and at the area's start when it is longer than the area.
+int PlaceInside(int start, int length, int area_start, int area_length);
+
 enum class TFontCharset : std::uint8_t { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1 };
 
 struct TFontStyles {
@@ -67,7 +78,9 @@ class TForm : public TControl {
   bool OldCreateOrder() const { return old_create_order_; }
   void SetOldCreateOrder(bool value) { old_create_order_ = value; }
 
-  // Creates the window and its controls on screen (once) and shows it.
+  // Creates the window and its controls on screen (once) and shows it. A window shown for the
+  // first time that is larger than its screen's room is first shrunk to fit it
+  // (ClientSizeFittingScreen).
   void Show();
   void Close();
   bool Showing() const { return showing_; }
@@ -108,5 +121,6 @@ class TForm : public TControl {
   int text_height_ = 13;
   bool old_create_order_ = false;
   bool showing_ = false;
+  bool shown_before_ = false;
   loopchart::backend::FormPeer* form_peer_ = nullptr;  // owned as this control's peer
 };

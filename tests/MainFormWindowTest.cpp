@@ -1,9 +1,12 @@
 #include <QApplication>
 #include <QImage>
 #include <QPalette>
+#include <QScreen>
 #include <QSlider>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tests/WindowFixture.h"
@@ -47,6 +50,103 @@ TEST_F(WindowTest, AChangeOfTheDesktopsPaletteRecoloursTheFormAndTheChart) {
   QApplication::setPalette(saved);
   Settle();
   EXPECT_EQ(Widget(*form)->palette().color(QPalette::Window), saved.color(QPalette::Button));
+}
+
+// The window opens whole on its screen's work area: as the layout has it where that fits, else
+// shrunk to the work area on the axes that do not fit, its controls following their anchors. In
+// a display of LOOPCHART_SCREEN device pixels (the X server's), those are checked as well.
+TEST_F(WindowTest, OpensWholeOnItsScreenShrunkOnlyWhereTheLayoutDoesNotFit) {
+  const QWidget* window = Widget(*form);
+  const QScreen* screen = window->screen();
+  ASSERT_NE(screen, nullptr);
+  const QRect area = screen->availableGeometry();
+  const QRect frame = window->frameGeometry();
+  const QSize frame_extra = frame.size() - window->size();
+  SCOPED_TRACE("work area " + std::to_string(area.width()) + "x" + std::to_string(area.height()) +
+               " at ratio " + std::to_string(screen->devicePixelRatio()));
+  EXPECT_TRUE(area.contains(frame)) << "the whole window on the screen";
+  const auto expected = [](int layout, int room) { return layout <= room ? layout : room; };
+  // Shrunk to the room, or to a logical pixel less where the room's last one is only partly on
+  // the screen's device pixels.
+  const int width = expected(852, area.width() - frame_extra.width());
+  const int height = expected(524, area.height() - frame_extra.height());
+  EXPECT_LE(window->width(), width);
+  EXPECT_GE(window->width(), width - 1);
+  EXPECT_LE(window->height(), height);
+  EXPECT_GE(window->height(), height - 1);
+  EXPECT_EQ(form->ClientWidth(), window->width());
+  EXPECT_EQ(form->ClientHeight(), window->height());
+  EXPECT_EQ(Widget(*form->TrackBar1)->geometry(),
+            QRect(16, window->height() - 8 - 45, window->width() - 16 - 19, 45))
+      << "the slider at its distances from the bottom and the sides";
+  EXPECT_EQ(Widget(*form->Chart1)->geometry(),
+            QRect(48, 32, window->width() - 48 - 67, window->height() - 32 - 99));
+  if (const char* screen_size = std::getenv("LOOPCHART_SCREEN")) {
+    int device_width = 0;
+    int device_height = 0;
+    ASSERT_EQ(std::sscanf(screen_size, "%dx%d", &device_width, &device_height), 2);
+    const qreal ratio = screen->devicePixelRatio();
+    EXPECT_LE(std::lround((frame.x() + frame.width()) * ratio), device_width);
+    EXPECT_LE(std::lround((frame.y() + frame.height()) * ratio), device_height);
+    EXPECT_GT(852 * ratio, device_width) << "the case the test was made for: a screen too small";
+  }
+}
+
+// In a high-contrast palette (a black window, white texts) the chart draws in the system's
+// colours, the series in the highlight colour and stronger than the grid; outside it, in its own.
+TEST_F(WindowTest, InAHighContrastPaletteTheChartDrawsInTheSystemsColours) {
+  const QPalette saved = QApplication::palette();
+  const QImage own = RenderChart();
+  const auto count = [](const QImage& image, QColor colour) {
+    int found = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) found += image.pixelColor(x, y) == colour ? 1 : 0;
+    }
+    return found;
+  };
+  const QColor calm_blue(68, 102, 163);
+  const QColor own_grid(224, 224, 224);
+  ASSERT_GT(count(own, calm_blue), 200);
+  ASSERT_GT(count(own, own_grid), 200);
+
+  const QColor highlight(26, 235, 255);
+  QPalette scheme = saved;
+  scheme.setColor(QPalette::Window, Qt::black);
+  scheme.setColor(QPalette::Base, Qt::black);
+  scheme.setColor(QPalette::WindowText, Qt::white);
+  scheme.setColor(QPalette::Highlight, highlight);
+  PaintCounter chart_paints(Widget(*form->Chart1));
+  QApplication::setPalette(scheme);
+  Settle();
+  EXPECT_TRUE(WaitUntil([&] { return chart_paints.paints > 0; })) << "the change repaints";
+  const QImage contrasted = RenderChart();
+  const loopchart::chart::ChartBackdrop backdrop = form->Chart1->Scene().backdrop;
+  QApplication::setPalette(saved);
+  Settle();
+
+  EXPECT_EQ(contrasted.pixelColor(4, 4), QColor(Qt::black));
+  EXPECT_GT(count(contrasted, highlight), 200) << "the series";
+  EXPECT_GT(count(contrasted, Qt::white), 50) << "the texts and the frame";
+  EXPECT_EQ(count(contrasted, calm_blue), 0);
+  // Where the grid was drawn in the chart's own colour it is drawn in the scheme's grid colour
+  // (but for the odd antialiased text pixel of the same grey).
+  const Rgb grid = backdrop.grid;
+  const QColor grid_colour(grid.red, grid.green, grid.blue);
+  int grid_pixels = 0;
+  int recoloured = 0;
+  for (int y = 0; y < own.height(); ++y) {
+    for (int x = 0; x < own.width(); ++x) {
+      if (own.pixelColor(x, y) != own_grid) continue;
+      ++grid_pixels;
+      recoloured += contrasted.pixelColor(x, y) == grid_colour ? 1 : 0;
+    }
+  }
+  EXPECT_GT(recoloured, grid_pixels * 9 / 10) << "the grid";
+  const Rgb black{0, 0, 0, 255};
+  EXPECT_GE(ContrastRatio({26, 235, 255, 255}, black), 4.5);
+  EXPECT_LT(ContrastRatio(grid, black), ContrastRatio({26, 235, 255, 255}, black))
+      << "the grid dimmer than the series";
+  EXPECT_EQ(RenderChart(), own) << "and back in its own colours";
 }
 
 TEST_F(WindowTest, ResizingStretchesTheChartAndWidensTheSliderAtItsDistanceFromTheBottom) {

@@ -35,6 +35,9 @@ class NullFormPeer : public NullControlPeer<FormPeer> {
   void SetColour(Rgb) override {}
   void SetFont(const FontSpec&) override {}
   void SetTabOrder(std::span<ControlPeer* const>) override {}
+  std::optional<ScreenRoom> RoomOnScreen() const override {
+    return NullBackend::Instance().screen_room;
+  }
   void Show() override {}
   void Hide() override {}
 };

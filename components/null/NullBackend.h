@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ class NullBackend : public Backend {
   void Post(std::function<void()> work) override { posted.push_back(std::move(work)); }
   void ShowErrorMessage(std::string_view title, std::string_view message) override;
   Rgb SystemColour(SystemColorIndex index) const override;
+  bool HighContrast() const override { return high_contrast; }
 
   // Fires every running timer once.
   void TickAll();
@@ -36,6 +38,10 @@ class NullBackend : public Backend {
   // Every accessible name and description a peer was told, as "name | description".
   std::vector<std::string> accessible_texts_told;
   std::vector<class NullTimerPeer*> timers;
+  // What the forms' screen leaves their client areas (no screen when unset), and whether the
+  // system is in high contrast: set by a test.
+  std::optional<ScreenRoom> screen_room;
+  bool high_contrast = false;
 };
 
 }  // namespace loopchart::backend

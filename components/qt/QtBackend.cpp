@@ -13,6 +13,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -199,7 +200,34 @@ class QtFormPeer : public WidgetPeer<backend::FormPeer, FormWidget> {
       QWidget::setTabOrder(WidgetOfPeer(order[i - 1]), WidgetOfPeer(order[i]));
     }
   }
-  void Show() override { widget_->show(); }
+  std::optional<backend::ScreenRoom> RoomOnScreen() const override {
+    const QWidget& window = *widget_;
+    const QScreen* screen = window.screen();
+    if (screen == nullptr) return std::nullopt;
+    const QRect area = screen->availableGeometry();
+    // The frame is known once a window manager has framed the window, and is none before.
+    const QSize frame = window.frameGeometry().size() - window.size();
+    // At a fractional pixel ratio the logical work area is rounded from the device pixels and a
+    // window as large as it could be a device pixel larger than the screen: the room is the
+    // logical pixels whose device pixels all lie on the screen.
+    const qreal ratio = screen->devicePixelRatio();
+    const auto whole = [ratio](int logical) {
+      return static_cast<int>(std::floor(std::floor(logical * ratio) / ratio));
+    };
+    return backend::ScreenRoom{whole(area.width()) - frame.width(),
+                               whole(area.height()) - frame.height()};
+  }
+  void Show() override {
+    QWidget& window = *widget_;
+    if (const QScreen* screen = window.screen()) {
+      const QRect area = screen->availableGeometry();
+      const QRect frame = window.frameGeometry();
+      const QPoint inside(PlaceInside(frame.x(), frame.width(), area.x(), area.width()),
+                          PlaceInside(frame.y(), frame.height(), area.y(), area.height()));
+      if (inside != frame.topLeft()) window.move(inside);
+    }
+    window.show();
+  }
   void Hide() override { widget_->hide(); }
 
   static QWidget* WidgetOfPeer(backend::ControlPeer* peer);
@@ -637,6 +665,16 @@ Rgb QtBackend::SystemColour(SystemColorIndex index) const {
   }
   return {static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
           static_cast<std::uint8_t>(colour.blue()), 255};
+}
+
+bool QtBackend::HighContrast() const {
+  const QPalette palette = QApplication::palette();
+  const auto rgb = [&palette](QPalette::ColorRole role) {
+    const QColor colour = palette.color(QPalette::Active, role);
+    return Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+               static_cast<std::uint8_t>(colour.blue()), 255};
+  };
+  return IsHighContrastPair(rgb(QPalette::Window), rgb(QPalette::WindowText));
 }
 
 QWidget* WidgetOf(const TControl& control) { return QtFormPeer::WidgetOfPeer(control.Peer()); }

@@ -32,6 +32,10 @@ class QtBackend : public backend::Backend {
   void Post(std::function<void()> work) override;
   void ShowErrorMessage(std::string_view title, std::string_view message) override;
   Rgb SystemColour(SystemColorIndex index) const override;
+  // Qt 6.4 has no high-contrast switch of its own: the application palette's window and
+  // window-text colours are read as IsHighContrastPair says (Windows' high-contrast schemes and
+  // the desktops' high-contrast themes give pure black or white windows).
+  bool HighContrast() const override;
 
  private:
   QtBackend() = default;

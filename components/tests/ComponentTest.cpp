@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "components/Application.h"
@@ -81,6 +82,98 @@ TEST(Control, AnchorsKeepTheDistancesToTheAnchoredEdgesAndNeverGoNegative) {
     parent.SetClientSize(200, 100);
     EXPECT_EQ(control->Width(), 150) << "and back";
     EXPECT_EQ(control->Height(), 60);
+  }
+}
+
+// A window larger than its screen's room opens shrunk to it, on the axes that do not fit, with
+// its anchored controls following; one that fits, or a later Show, is left as it is.
+TEST(Form, OpensShrunkToItsScreensRoomOnlyWhereItDoesNotFitAndNeverGrows) {
+  using loopchart::backend::NullBackend;
+  using loopchart::backend::ScreenRoom;
+  struct Case {
+    const char* name;
+    ScreenRoom room;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {"Fits", {1000, 800}, 852, 524},
+      {"FitsExactly", {852, 524}, 852, 524},
+      {"TooLow", {1000, 500}, 852, 500},
+      {"TooNarrow", {683, 800}, 683, 524},
+      {"TooSmallBothWays", {683, 483}, 683, 483},
+      {"NoRoomAtAll", {0, -20}, 1, 1},
+  };
+  NullBackend& backend = NullBackend::Instance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend.screen_room = c.room;
+    TForm form(nullptr);
+    form.SetClientSize(852, 524);
+    auto* slider = new TTrackBar(&form);
+    slider->SetParent(&form);
+    slider->SetBounds(8, 480, 836, 36);
+    slider->SetAnchors({akLeft, akRight, akBottom});
+    form.Show();
+    EXPECT_EQ(form.ClientWidth(), c.width);
+    EXPECT_EQ(form.ClientHeight(), c.height);
+    EXPECT_EQ(slider->Width(), std::max(0, c.width - 16)) << "anchored left and right";
+    EXPECT_EQ(form.ClientHeight() - slider->Top(), 44) << "anchored to the bottom";
+    form.Close();
+    backend.screen_room = ScreenRoom{100, 100};
+    form.Show();
+    EXPECT_EQ(form.ClientWidth(), c.width) << "only the first Show fits the window";
+  }
+  backend.screen_room.reset();
+  TForm unknown(nullptr);
+  unknown.SetClientSize(852, 524);
+  unknown.Show();
+  EXPECT_EQ(unknown.ClientWidth(), 852) << "no screen, nothing to fit";
+}
+
+TEST(Form, PlaceInsideMovesAWindowInByTheLeastDistanceOrToTheAreasStart) {
+  struct Case {
+    const char* name;
+    int start, length, area_start, area_length, placed;
+  };
+  const Case cases[] = {
+      {"Inside", 10, 100, 0, 500, 10},         {"PastTheEnd", 450, 100, 0, 500, 400},
+      {"BeforeTheStart", -30, 100, 0, 500, 0}, {"OffsetArea", 0, 100, 40, 500, 40},
+      {"AsLongAsTheArea", 70, 500, 0, 500, 0}, {"LongerThanTheArea", 70, 600, 24, 500, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PlaceInside(c.start, c.length, c.area_start, c.area_length), c.placed);
+  }
+}
+
+TEST(Colors, ContrastRatiosAndHighContrastPairs) {
+  constexpr Rgb kBlack{0, 0, 0, 255};
+  constexpr Rgb kWhite{255, 255, 255, 255};
+  EXPECT_NEAR(ContrastRatio(kBlack, kWhite), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(kWhite, kBlack), 21.0, 1e-9) << "either order";
+  EXPECT_NEAR(ContrastRatio(kWhite, kWhite), 1.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(Rgb{68, 102, 163, 255}, kBlack), 3.7, 0.05) << "palette 13 on black";
+  EXPECT_NEAR(ContrastRatio(Rgb{118, 118, 118, 255}, kWhite), 4.54, 0.01);
+  struct Case {
+    const char* name;
+    Rgb window;
+    Rgb text;
+    bool high_contrast;
+  };
+  const Case cases[] = {
+      {"WhiteOnBlack", kBlack, kWhite, true},
+      {"BlackOnWhite", kWhite, kBlack, true},
+      {"YellowOnBlack", kBlack, {255, 255, 0, 255}, true},
+      {"DarkBlueOnWhite", kWhite, {0, 0, 128, 255}, true},
+      {"GreyOnBlack", kBlack, {100, 100, 100, 255}, false},
+      {"FusionsLightGrey", {239, 239, 239, 255}, kBlack, false},
+      {"BreezeDark", {49, 54, 59, 255}, {252, 252, 252, 255}, false},
+      {"NearlyWhite", {250, 250, 250, 255}, kBlack, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsHighContrastPair(c.window, c.text), c.high_contrast);
   }
 }
 

@@ -44,6 +44,23 @@ std::unique_ptr<Gdiplus::FontFamily> SansSerifFamily() {
   return named == Gdiplus::Ok ? InstalledFamily(name) : nullptr;
 }
 
+// Any family the system has with the style, for when neither the one asked for nor the
+// sans-serif face is installed: the first GDI+ lists.
+std::unique_ptr<Gdiplus::FontFamily> AnyInstalledFamily(INT style) {
+  const Gdiplus::InstalledFontCollection installed;
+  const INT count = installed.GetFamilyCount();
+  if (count <= 0) return nullptr;
+  const auto families = std::make_unique<Gdiplus::FontFamily[]>(static_cast<std::size_t>(count));
+  INT found = 0;
+  if (installed.GetFamilies(count, families.get(), &found) != Gdiplus::Ok) return nullptr;
+  for (INT i = 0; i < found; ++i) {
+    if (families[i].IsAvailable() && families[i].IsStyleAvailable(style)) {
+      return std::unique_ptr<Gdiplus::FontFamily>(families[i].Clone());
+    }
+  }
+  return nullptr;
+}
+
 // Tells the user of a failure of the system's as a handler's failure is told: from the loop, in
 // its message box, after the event being handled now.
 void Tell(std::string message) {
@@ -57,11 +74,11 @@ void TellNoFontOnce(const std::string& name) {
   told = true;
   const std::string message =
       name.empty() ? std::string(
-                         "No font could be had for the chart's texts: the system's "
-                         "sans-serif face is not installed. The texts are left out.")
-                   : "No font could be had for the chart's texts: neither \"" + name +
-                         "\" nor the system's sans-serif face is installed. The texts are left "
-                         "out.";
+                         "No font could be had for the chart's texts: the system has none "
+                         "installed. The texts are left out.")
+                   : "No font could be had for the chart's texts: the system has none installed, "
+                     "neither \"" +
+                         name + "\" nor any other. The texts are left out.";
   Tell(message);
 }
 
@@ -158,10 +175,12 @@ void GdiPlusCanvas::SetFont(const FontSpec& font) {
   const double size = std::max(1, font.pixel_size);
   line_height_ = size;
   font_.reset();
-  family_ = InstalledFamily(Utf16(font.name));
-  // A missing family falls back to the system's sans-serif face.
-  if (family_ == nullptr) family_ = SansSerifFamily();
   const INT style = font.bold ? Gdiplus::FontStyleBold : Gdiplus::FontStyleRegular;
+  family_ = InstalledFamily(Utf16(font.name));
+  // A missing family falls back to the system's sans-serif face, and that to any family the
+  // system has: the texts are left out only on a system without a font.
+  if (family_ == nullptr) family_ = SansSerifFamily();
+  if (family_ == nullptr) family_ = AnyInstalledFamily(style);
   if (family_ != nullptr && family_->GetLastStatus() == Gdiplus::Ok) {
     font_ = std::make_unique<Gdiplus::Font>(family_.get(), Real(size), style, Gdiplus::UnitPixel);
   }

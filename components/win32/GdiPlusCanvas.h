@@ -57,8 +57,9 @@ class GdiPlusCanvas : public Canvas {
   double scale_;
   bool antialiasing_ = false;
   std::unique_ptr<Gdiplus::FontFamily> family_;
-  // Null when neither the family asked for nor the system's sans-serif face can be had: texts
-  // are then left out, and the first one left out tells the user, once in the process.
+  // The family asked for, else the system's sans-serif face, else any installed family. Null
+  // only when the system has no font at all: texts are then left out, and the first one left
+  // out tells the user, once in the process.
   std::unique_ptr<Gdiplus::Font> font_;
   std::string missing_font_;
   double line_height_ = 0.0;  // logical pixels

@@ -273,6 +273,13 @@ Rgb Win32Backend::SystemColour(SystemColorIndex index) const {
   return {GetRValue(colour), GetGValue(colour), GetBValue(colour), 255};
 }
 
+bool Win32Backend::HighContrast() const {
+  HIGHCONTRASTW contrast{};
+  contrast.cbSize = sizeof(contrast);
+  return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof(contrast), &contrast, 0) != FALSE &&
+         (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
 HWND WindowOf(const TControl& control) {
   backend::ControlPeer* peer = control.Peer();
   if (auto* child = dynamic_cast<ChildWindow*>(peer)) return child->Handle();

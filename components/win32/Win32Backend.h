@@ -54,6 +54,9 @@ class Win32Backend : public backend::Backend {
   // thread's messages). Closing the main window ends it as the loop ends.
   void ShowErrorMessage(std::string_view title, std::string_view message) override;
   Rgb SystemColour(SystemColorIndex index) const override;
+  // SPI_GETHIGHCONTRAST's HCF_HIGHCONTRASTON, read at each call; its change reaches the forms as
+  // WM_SETTINGCHANGE, on which they repaint.
+  bool HighContrast() const override;
 
   // For the peers: the hidden window that runs posted work and timers.
   HWND HostWindow();

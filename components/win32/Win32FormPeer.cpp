@@ -71,8 +71,42 @@ void Win32FormPeer::SetTabOrder(std::span<backend::ControlPeer* const> order) {
   }
 }
 
+std::optional<RECT> Win32FormPeer::WorkArea() const {
+  if (window_ == nullptr) return std::nullopt;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  if (!GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+    return std::nullopt;
+  }
+  return monitor.rcWork;
+}
+
+std::optional<backend::ScreenRoom> Win32FormPeer::RoomOnScreen() const {
+  const std::optional<RECT> work = WorkArea();
+  if (!work) return std::nullopt;
+  const RECT frame = WindowRectForClient(0, 0, kStyle, kExStyle, dpi_);
+  const auto logical = [this](LONG physical) {
+    // Rounded down: ToPhysical of the result is never more than `physical`.
+    return physical <= 0 ? 0 : static_cast<int>(physical * kLogicalDpi / dpi_);
+  };
+  return backend::ScreenRoom{logical((work->right - work->left) - (frame.right - frame.left)),
+                             logical((work->bottom - work->top) - (frame.bottom - frame.top))};
+}
+
 void Win32FormPeer::Show() {
   if (window_ == nullptr) return;
+  // The whole window on its monitor's work area, where it fits there.
+  RECT frame;
+  const std::optional<RECT> work = WorkArea();
+  if (work && GetWindowRect(window_, &frame)) {
+    const int left =
+        PlaceInside(frame.left, frame.right - frame.left, work->left, work->right - work->left);
+    const int top =
+        PlaceInside(frame.top, frame.bottom - frame.top, work->top, work->bottom - work->top);
+    if (left != frame.left || top != frame.top) {
+      SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
   ShowWindow(window_, SW_SHOWNORMAL);
   UpdateWindow(window_);
   SetForegroundWindow(window_);

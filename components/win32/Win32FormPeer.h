@@ -2,6 +2,7 @@
 
 #include "components/win32/WindowsApi.h"
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,9 @@ class Win32FormPeer : public backend::FormPeer {
   void SetColour(Rgb colour) override;
   void SetFont(const FontSpec& font) override;
   void SetTabOrder(std::span<backend::ControlPeer* const> order) override;
+  // The work area of the window's monitor (MonitorFromWindow, GetMonitorInfo) less the frame at
+  // the window's DPI, in the logical pixels whose physical pixels all lie inside it.
+  std::optional<backend::ScreenRoom> RoomOnScreen() const override;
   void Show() override;
   void Hide() override;
 
@@ -65,6 +69,8 @@ class Win32FormPeer : public backend::FormPeer {
   // size at `dpi`: a move to a monitor of another DPI keeps that size.
   SIZE WindowSizeAt(UINT dpi) const;
   void ApplyClientSize();
+  // The work area of the window's monitor, in physical pixels.
+  std::optional<RECT> WorkArea() const;
   void MakeFont();
   // The system's colours, high contrast or theme changed (`message` says which): the form, its
   // trackbar and its painted controls show the colours the system has now.

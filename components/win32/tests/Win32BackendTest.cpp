@@ -235,6 +235,45 @@ TEST_F(Win32WindowTest, ResizingStretchesTheChartAndWidensTheSliderAtItsDistance
   }
 }
 
+// The window opens whole on its monitor's work area: as the layout has it where that fits, else
+// shrunk to the work area on the axes that do not fit, its controls following their anchors.
+// LOOPCHART_SCREEN_TOO_SMALL says the test runs on a screen too small for the layout.
+TEST_F(Win32WindowTest, OpensWholeOnItsMonitorsWorkAreaShrunkOnlyWhereTheLayoutDoesNotFit) {
+  const HWND window = Window(*form);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof(monitor);
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT work = monitor.rcWork;
+  RECT frame;
+  GetWindowRect(window, &frame);
+  SCOPED_TRACE("work area " + Describe(work) + ", window " + Describe(frame));
+  EXPECT_TRUE(frame.left >= work.left && frame.top >= work.top && frame.right <= work.right &&
+              frame.bottom <= work.bottom)
+      << "the whole window on the work area";
+  const SIZE frame_extra = FrameAround(0, 0, dpi);
+  const auto expected = [&](int layout, LONG work_length, LONG extra) {
+    return std::min<int>(layout, static_cast<int>((work_length - extra) * 96 / dpi));
+  };
+  const int width = expected(852, work.right - work.left, frame_extra.cx);
+  const int height = expected(524, work.bottom - work.top, frame_extra.cy);
+  EXPECT_EQ(form->ClientWidth(), width);
+  EXPECT_EQ(form->ClientHeight(), height);
+  RECT client;
+  GetClientRect(window, &client);
+  EXPECT_EQ(client.right, Scaled(width));
+  EXPECT_EQ(client.bottom, Scaled(height));
+  const RECT slider = ChildRect(Window(*form->TrackBar1));
+  const RECT chart = ChildRect(Window(*form->Chart1));
+  EXPECT_NEAR(client.bottom - slider.bottom, Scaled(8), 1.0) << "the slider's distance kept";
+  EXPECT_NEAR(client.right - slider.right, Scaled(19), 1.0);
+  EXPECT_NEAR(client.right - chart.right, Scaled(67), 1.0) << "the chart's";
+  EXPECT_NEAR(client.bottom - chart.bottom, Scaled(99), 1.0);
+  if (std::getenv("LOOPCHART_SCREEN_TOO_SMALL") != nullptr) {
+    EXPECT_GT(Scaled(852) + frame_extra.cx, work.right - work.left)
+        << "the case the test is run for: a screen too small for the layout";
+  }
+}
+
 // The font a window was last given (WM_SETFONT) while this watched it.
 class FontGiven {
  public:
@@ -778,13 +817,14 @@ class SystemColours {
     for (std::size_t i = 0; i < std::size(kIndexes); ++i) saved_[i] = GetSysColor(kIndexes[i]);
   }
   ~SystemColours() { SetSysColors(static_cast<int>(std::size(kIndexes)), kIndexes, saved_); }
-  void Set(const COLORREF (&colours)[3]) const {
+  void Set(const COLORREF (&colours)[4]) const {
     SetSysColors(static_cast<int>(std::size(kIndexes)), kIndexes, colours);
   }
 
  private:
-  static constexpr INT kIndexes[3] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE};
-  COLORREF saved_[3] = {};
+  static constexpr INT kIndexes[4] = {COLOR_WINDOW, COLOR_WINDOWTEXT, COLOR_BTNFACE,
+                                      COLOR_HIGHLIGHT};
+  COLORREF saved_[4] = {};
 };
 
 TEST_F(Win32WindowTest, ASystemColourChangeRepaintsTheFormAndTheChartAndReachesTheSlider) {
@@ -802,7 +842,7 @@ TEST_F(Win32WindowTest, ASystemColourChangeRepaintsTheFormAndTheChartAndReachesT
   forwarded.Watch(slider);
   SystemColours colours;
   // A high-contrast scheme: black window, white text, dark blue faces.
-  colours.Set({RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 128)});
+  colours.Set({RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 128), GetSysColor(COLOR_HIGHLIGHT)});
   EXPECT_TRUE(WaitUntil([&] {
     return PixelOf(window, form_spot.x, form_spot.y) == RGB(0, 0, 128) &&
            PixelOf(chart, chart_spot.x, chart_spot.y) == RGB(0, 0, 0);
@@ -811,6 +851,135 @@ TEST_F(Win32WindowTest, ASystemColourChangeRepaintsTheFormAndTheChartAndReachesT
       << PixelOf(chart, chart_spot.x, chart_spot.y);
   EXPECT_GE(forwarded.seen, 1) << "the trackbar is told by its parent";
   MessageWatch::Unwatch(slider);
+}
+
+// The system's answer to SPI_GETHIGHCONTRAST, as the test sets it: wine has no high-contrast mode
+// (it always answers "off" and refuses SPI_SETHIGHCONTRAST), so the test's process asks a
+// stand-in of its own, put in place of user32's entry in the executable's import table.
+using SystemParametersInfoFunction = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT);
+
+class HighContrastSwitch {
+ public:
+  HighContrastSwitch() {
+    Replace(reinterpret_cast<void*>(&Answer));
+    on_ = false;
+  }
+  ~HighContrastSwitch() { Replace(reinterpret_cast<void*>(system_)); }
+  // Switches high contrast on or off and tells the windows, as the system does.
+  void Set(bool on, HWND window) {
+    on_ = on;
+    SendMessageW(window, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+  }
+
+ private:
+  using Function = SystemParametersInfoFunction;
+  static BOOL WINAPI Answer(UINT action, UINT size, PVOID data, UINT flags) {
+    if (action != SPI_GETHIGHCONTRAST) return system_(action, size, data, flags);
+    auto* contrast = static_cast<HIGHCONTRASTW*>(data);
+    contrast->dwFlags = on_ ? HCF_HIGHCONTRASTON | HCF_AVAILABLE : HCF_AVAILABLE;
+    contrast->lpszDefaultScheme = nullptr;
+    return TRUE;
+  }
+  static void Replace(void* function);
+
+  static inline Function system_ = nullptr;
+  static inline bool on_ = false;
+};
+
+// user32's SystemParametersInfoW in the executable's import address table.
+SystemParametersInfoFunction* ImportedSystemParametersInfo() {
+  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+  const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+  const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports =
+      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  // The import by name, whatever its slot holds now: the names' table runs beside the slots'.
+  for (auto* library = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
+       library->Name != 0; ++library) {
+    if (lstrcmpiA(reinterpret_cast<const char*>(base + library->Name), "user32.dll") != 0 ||
+        library->OriginalFirstThunk == 0) {
+      continue;
+    }
+    auto* name = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->OriginalFirstThunk);
+    auto* slot = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
+    for (; name->u1.AddressOfData != 0; ++name, ++slot) {
+      if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal)) continue;
+      const auto* by_name = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(
+          base + static_cast<std::uintptr_t>(name->u1.AddressOfData));
+      if (std::string_view(reinterpret_cast<const char*>(by_name->Name)) ==
+          "SystemParametersInfoW") {
+        return reinterpret_cast<SystemParametersInfoFunction*>(&slot->u1.Function);
+      }
+    }
+  }
+  return nullptr;
+}
+
+void HighContrastSwitch::Replace(void* function) {
+  SystemParametersInfoFunction* entry = ImportedSystemParametersInfo();
+  ASSERT_NE(entry, nullptr) << "SystemParametersInfoW is not among the executable's imports";
+  if (system_ == nullptr) system_ = *entry;
+  DWORD protection = 0;
+  VirtualProtect(entry, sizeof(*entry), PAGE_READWRITE, &protection);
+  *entry = reinterpret_cast<SystemParametersInfoFunction>(function);
+  VirtualProtect(entry, sizeof(*entry), protection, &protection);
+}
+
+// Counts the pixels of `colour` in `pixels`.
+int CountOf(const Pixels& pixels, COLORREF colour) {
+  const std::uint32_t wanted =
+      (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+  return static_cast<int>(
+      std::count_if(pixels.bits.begin(), pixels.bits.end(),
+                    [&](std::uint32_t bits) { return (bits & 0xFFFFFF) == wanted; }));
+}
+
+// In a high-contrast scheme (black window, white text, a cyan highlight) the chart draws in the
+// system's colours, the series stronger than the grid; once it is off, in its own again.
+TEST_F(Win32WindowTest,
+       InHighContrastTheChartDrawsInTheSystemsColoursWithTheSeriesStrongerThanTheGrid) {
+  form->Timer1->SetEnabled(false);  // the same frame before, during and after
+  const HWND window = Window(*form);
+  const HWND chart = Window(*form->Chart1);
+  Settle();
+  constexpr COLORREF kCalmBlue = RGB(68, 102, 163);
+  constexpr COLORREF kOwnGrid = RGB(224, 224, 224);
+  constexpr COLORREF kCyan = RGB(26, 235, 255);
+  const Pixels own = Grab(chart);
+  ASSERT_GT(CountOf(own, kCalmBlue), 100);
+  ASSERT_GT(CountOf(own, kOwnGrid), 100);
+
+  SystemColours colours;
+  HighContrastSwitch high_contrast;
+  colours.Set({RGB(0, 0, 0), RGB(255, 255, 255), RGB(0, 0, 0), kCyan});
+  high_contrast.Set(true, window);
+  const Rgb grid = form->Chart1->Scene().backdrop.grid;
+  Pixels contrasted;
+  EXPECT_TRUE(WaitUntil([&] {
+    contrasted = Grab(chart);
+    return contrasted.At(Scaled(4), Scaled(4)) == 0 && CountOf(contrasted, kCyan) > 100 &&
+           CountOf(contrasted, kCalmBlue) == 0;
+  })) << "the series in the highlight colour on the black window";
+  EXPECT_GT(CountOf(contrasted, 0xFFFFFF), 50) << "the texts and the frame in white";
+  // Where the grid was drawn in the chart's own colour it is drawn in the scheme's grid colour
+  // (but for the odd antialiased text pixel of the same grey).
+  const std::uint32_t own_grid = 0xE0E0E0;
+  const std::uint32_t scheme_grid = (grid.red << 16) | (grid.green << 8) | grid.blue;
+  std::size_t grid_pixels = 0;
+  std::size_t recoloured = 0;
+  for (std::size_t i = 0; i < own.bits.size() && i < contrasted.bits.size(); ++i) {
+    if ((own.bits[i] & 0xFFFFFF) != own_grid) continue;
+    ++grid_pixels;
+    recoloured += (contrasted.bits[i] & 0xFFFFFF) == scheme_grid ? 1 : 0;
+  }
+  EXPECT_GT(recoloured, grid_pixels * 9 / 10) << "the grid";
+  const Rgb black{0, 0, 0, 255};
+  EXPECT_LT(ContrastRatio(grid, black), ContrastRatio({26, 235, 255, 255}, black))
+      << "the grid dimmer than the series";
+
+  high_contrast.Set(false, window);
+  EXPECT_TRUE(WaitUntil([&] { return CountOf(Grab(chart), kCalmBlue) > 100; }))
+      << "off again: the palette's colour, in the system's colours of now";
 }
 
 // The form's UI state as the system keeps it, kept by the test instead: wine shows the focus
@@ -990,6 +1159,69 @@ TEST(Win32WithoutFonts, TheChartIsDrawnWithoutItsTextsAndTheUserIsToldOnce) {
   ASSERT_EQ(texts.size(), 1u) << "told once";
   EXPECT_EQ(texts[0].find(L"No font"), 0u);
   EXPECT_NE(texts[0].find(L"\"Tahoma\""), std::wstring::npos) << "the font asked for";
+}
+
+// Run alone, where wine's only fonts are the DejaVu families (win32.backend.without_tahoma):
+// neither Tahoma nor the system's sans-serif face is there, and the texts are drawn in a family
+// that is; nobody is told of a missing font.
+TEST(Win32WithoutTahoma, TheChartsTextsAreDrawnInAnInstalledFamily) {
+  const Gdiplus::FontFamily tahoma(L"Tahoma");
+  ASSERT_FALSE(tahoma.GetLastStatus() == Gdiplus::Ok && tahoma.IsAvailable())
+      << "the case the test is for: no Tahoma";
+  Gdiplus::GpFontFamily* sans_serif = nullptr;
+  ASSERT_NE(Gdiplus::DllExports::GdipGetGenericFontFamilySansSerif(&sans_serif), Gdiplus::Ok)
+      << "and no sans-serif face";
+
+  constexpr int kWidth = 120;
+  constexpr int kHeight = 30;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  const HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  ASSERT_NE(bitmap, nullptr);
+  const HDC dc = CreateCompatibleDC(nullptr);
+  const HGDIOBJ previous = SelectObject(dc, bitmap);
+  SizeF extent;
+  {
+    Gdiplus::Graphics graphics(dc);
+    loopchart::win32::GdiPlusCanvas canvas(graphics, 1.0);
+    canvas.FillRect({0, 0, kWidth, kHeight}, {255, 255, 255, 255});
+    canvas.SetFont({"Tahoma", 11, false});
+    extent = canvas.TextExtent("0 to 498");
+    canvas.DrawText({4, 4}, "0 to 498", {0, 0, 0, 255}, HorizontalAlign::Left, VerticalAlign::Top);
+  }
+  GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  const auto inked = std::count_if(pixels, pixels + kWidth * kHeight, [](std::uint32_t pixel) {
+    return (pixel & 0xFF) < 128;  // dark: text, not the white ground
+  });
+  SelectObject(dc, previous);
+  DeleteDC(dc);
+  DeleteObject(bitmap);
+  EXPECT_GT(extent.width, 20.0);
+  EXPECT_GT(extent.height, 11.0);
+  EXPECT_GT(inked, 20) << "the text's pixels";
+
+  std::vector<std::wstring> texts;
+  ReportCloser::texts = &texts;
+  const UINT_PTR closer = SetTimer(nullptr, 0, 50, ReportCloser::Look);
+  loopchart::testing_support::ResetZoomToStart();
+  const int shown_before = Application->ReportsShown();
+  TForm1* form = nullptr;
+  Application->CreateForm(form);
+  form->Show();
+  for (int tick = 0; tick < 3; ++tick) {
+    form->Timer1->PeerTick();
+    UpdateWindow(WindowOf(*form->Chart1));
+    Settle();
+  }
+  EXPECT_GE(form->Chart1->FramesPainted(), 3);
+  const int shown = Application->ReportsShown() - shown_before;
+  delete form;
+  Settle();
+  KillTimer(nullptr, closer);
+  EXPECT_TRUE(texts.empty()) << "told: " << (texts.empty() ? std::wstring() : texts[0]);
+  EXPECT_EQ(shown, 0);
 }
 
 }  // namespace
