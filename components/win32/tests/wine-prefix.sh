@@ -31,6 +31,25 @@ unset DISPLAY WAYLAND_DISPLAY
 # and a test's output pipe held open keeps CTest waiting.
 quiet() { "$@" </dev/null >/dev/null 2>&1; }
 
+# The DLLs wine puts into a prefix, 1.2 of its 1.3 GB, are the same in every prefix one wine
+# makes: each prefix's copy becomes a hard link to one kept beside the prefixes, once its bytes
+# are found equal. Wine never writes them in place (an update to another wine replaces them).
+# The registry and every other file stay the prefix's own: wine rewrites those in place.
+share_wine_dlls() {
+  local store dir file kept
+  store="$(dirname "$WINEPREFIX")/wine-shared-dlls"
+  for dir in system32 syswow64 winsxs; do
+    [[ -d $WINEPREFIX/drive_c/windows/$dir ]] || continue
+    while IFS= read -r -d '' file; do
+      kept="$store/${file#"$WINEPREFIX/drive_c/windows/"}"
+      mkdir -p "$(dirname "$kept")"
+      # The first prefix's copy is kept (a link made atomically: one at a time wins).
+      ln "$file" "$kept" 2>/dev/null && continue
+      if cmp -s "$file" "$kept"; then ln -f "$kept" "$file"; fi
+    done < <(find "$WINEPREFIX/drive_c/windows/$dir" -type f -size +16k -print0)
+  done
+}
+
 make_prefix() {
   # A server of this prefix still running (an interrupted run's) would keep the old one in use.
   quiet "$wineserver" -k || true
@@ -48,6 +67,7 @@ make_prefix() {
     quiet "$wine64" reg add "$key" /v LogPixels /t REG_DWORD /d "${LOOPCHART_DPI:-96}" /f
   done
   quiet "$wineserver" -w  # the registry is written when the server ends
+  share_wine_dlls
   mv "$WINEPREFIX/.loopchart-making" "$WINEPREFIX/.loopchart-ready"
   echo "made the wine prefix $WINEPREFIX (${LOOPCHART_DPI:-96} dpi, fonts: ${LOOPCHART_WINE_FONTS:-wine})"
 }
