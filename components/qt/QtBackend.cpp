@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -277,6 +278,27 @@ class TrackBarWidget : public QSlider {
   TPositionToolTip tool_tip = TPositionToolTip::ptNone;
 
  protected:
+  // The slider is drawn, and its parts are found, in a band of its own natural thickness along
+  // the top (a vertical one: the left) edge of its bounds, as the native trackbar draws its
+  // channel and thumb: the tick marks then sit right beside the groove, and the rest of the
+  // control stays blank. The style would otherwise centre the groove in the whole height and
+  // put the ticks at the far edge.
+  void initStyleOption(QStyleOptionSlider* option) const override {
+    QSlider::initStyleOption(option);
+    const bool horizontal = option->orientation == Qt::Horizontal;
+    // QSlider's own size hint, without asking it (it asks this function).
+    constexpr int kTickSpace = 5;
+    int thickness = style()->pixelMetric(QStyle::PM_SliderThickness, option, this);
+    if (option->tickPosition & QSlider::TicksAbove) thickness += kTickSpace;
+    if (option->tickPosition & QSlider::TicksBelow) thickness += kTickSpace;
+    const QSize natural = style()->sizeFromContents(
+        QStyle::CT_Slider, option, horizontal ? QSize(84, thickness) : QSize(thickness, 84), this);
+    if (horizontal) {
+      option->rect.setHeight(std::min(option->rect.height(), natural.height()));
+    } else {
+      option->rect.setWidth(std::min(option->rect.width(), natural.width()));
+    }
+  }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && OnTrack(event->position().toPoint())) {
       event->accept();
