@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -297,6 +298,52 @@ class TrackBarWidget : public QSlider {
       option->rect.setHeight(std::min(option->rect.height(), natural.height()));
     } else {
       option->rect.setWidth(std::min(option->rect.width(), natural.width()));
+    }
+  }
+
+  // The style draws the groove and the thumb. The tick marks are drawn here, through the canvas,
+  // so that they are one logical pixel wide by its device-pixel rule, alike at every scale: one
+  // under the thumb's centre at every tick position, PM_SliderTickmarkOffset pixels long, a
+  // pixel inside the band's edge on the ticks' side, in the window's text colour.
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
+    if (option.tickPosition == QSlider::NoTicks) return;
+
+    const int interval = option.tickInterval > 0 ? option.tickInterval : option.pageStep;
+    const double length = style()->pixelMetric(QStyle::PM_SliderTickmarkOffset, &option, this);
+    const bool horizontal = option.orientation == Qt::Horizontal;
+    const QRect& band = option.rect;
+    // Across the slider: where each side's marks start and end.
+    const double low_start = (horizontal ? band.top() : band.left()) + 1.0;
+    const double high_end = horizontal ? band.bottom() : band.right();  // QRect's is inclusive
+    QtCanvas canvas(painter);
+    const QColor text = palette().color(QPalette::WindowText);
+    const Rgb colour{static_cast<std::uint8_t>(text.red()), static_cast<std::uint8_t>(text.green()),
+                     static_cast<std::uint8_t>(text.blue())};
+    QStyleOptionSlider at = option;
+    // Every interval from the minimum on, and the maximum, as the native trackbar marks them.
+    const long long step = std::max(1, interval);
+    for (long long value = option.minimum; value < option.maximum + step; value += step) {
+      at.sliderPosition = static_cast<int>(std::min<long long>(value, option.maximum));
+      const QRect thumb =
+          style()->subControlRect(QStyle::CC_Slider, &at, QStyle::SC_SliderHandle, this);
+      const double along =
+          horizontal ? thumb.left() + thumb.width() / 2.0 : thumb.top() + thumb.height() / 2.0;
+      const auto mark = [&](double from, double to) {
+        if (horizontal) {
+          canvas.DrawLine({along, from}, {along, to}, colour, 1.0);
+        } else {
+          canvas.DrawLine({from, along}, {to, along}, colour, 1.0);
+        }
+      };
+      // From pixel centre to pixel centre: with the canvas's square caps, `length` pixels.
+      if (option.tickPosition & QSlider::TicksAbove)
+        mark(low_start + 0.5, low_start + length - 0.5);
+      if (option.tickPosition & QSlider::TicksBelow) mark(high_end - length + 0.5, high_end - 0.5);
     }
   }
   void mousePressEvent(QMouseEvent* event) override {
