@@ -30,12 +30,17 @@ double PointerDiameter(const SeriesStyle& series) {
   return std::min(NonNegativeFinite(series.pointer_diameter), kMaxDiameter);
 }
 
-// How far inside the plot each range end is mapped: half the largest dot and a
-// pixel, for every series that asks for inflated margins.
+// How far inside the plot each range end is mapped, for every series that asks for inflated
+// margins: half the largest dot and two pixels, so that a dot at a range end, its antialiased
+// edge included, lies whole inside the frame's inner edge at every device pixel ratio of 1 or
+// more. With a frame line of d = max(1, round(ratio)) device pixels and a dot placed to the
+// nearest device pixel, the dot's outermost pixel clears the frame when
+// (inset - 1/2 - diameter/2) x ratio >= d/2 + 1 (half the frame's line beyond its centre, half a
+// pixel of placement and one of antialiasing): an inset of diameter/2 + 2 holds it.
 double PlotInset(const ChartBackdrop& backdrop) {
   double inset = 0.0;
   for (const SeriesStyle& series : backdrop.series) {
-    if (series.inflate_margins) inset = std::max(inset, PointerDiameter(series) / 2.0 + 1.0);
+    if (series.inflate_margins) inset = std::max(inset, PointerDiameter(series) / 2.0 + 2.0);
   }
   return inset;
 }
@@ -247,25 +252,29 @@ void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geome
 
   const RectF& plot = geometry.plot;
   if (!plot.IsEmpty()) {
-    canvas.FillRect(plot, backdrop.plot_background);
-    for (const double tick : geometry.bottom_ticks) {
-      const double x = Crisp(geometry.bottom.ToPixel(tick), plot.left, plot.right);
-      canvas.DrawLine({x, plot.top}, {x, plot.bottom}, backdrop.grid, 1.0);
-    }
-    for (const double tick : geometry.left_ticks) {
-      const double y = Crisp(geometry.left.ToPixel(tick), plot.top, plot.bottom);
-      canvas.DrawLine({plot.left, y}, {plot.right, y}, backdrop.grid, 1.0);
-    }
-
-    // The frame, over the grid's ends: four 1-pixel lines along the plot's outermost pixels.
+    // Every line below runs between the centre lines of the frame's edges, or from one of them
+    // outward: lines meet at their centre lines, so they meet on the device's pixels too (the
+    // canvas's square caps reach the frame's outer edge). The plot's background fills between
+    // those centre lines, under the frame, which covers its edges whatever the pixel ratio.
     const double frame_left = plot.left + 0.5;
     const double frame_right = plot.right - 0.5;
     const double frame_top = plot.top + 0.5;
     const double frame_bottom = plot.bottom - 0.5;
-    canvas.DrawLine({plot.left, frame_top}, {plot.right, frame_top}, backdrop.axis, 1.0);
-    canvas.DrawLine({plot.left, frame_bottom}, {plot.right, frame_bottom}, backdrop.axis, 1.0);
-    canvas.DrawLine({frame_left, plot.top}, {frame_left, plot.bottom}, backdrop.axis, 1.0);
-    canvas.DrawLine({frame_right, plot.top}, {frame_right, plot.bottom}, backdrop.axis, 1.0);
+    canvas.FillRect({frame_left, frame_top, frame_right, frame_bottom}, backdrop.plot_background);
+    for (const double tick : geometry.bottom_ticks) {
+      const double x = Crisp(geometry.bottom.ToPixel(tick), plot.left, plot.right);
+      canvas.DrawLine({x, frame_top}, {x, frame_bottom}, backdrop.grid, 1.0);
+    }
+    for (const double tick : geometry.left_ticks) {
+      const double y = Crisp(geometry.left.ToPixel(tick), plot.top, plot.bottom);
+      canvas.DrawLine({frame_left, y}, {frame_right, y}, backdrop.grid, 1.0);
+    }
+
+    // The frame, over the grid's ends: four 1-pixel lines along the plot's outermost pixels.
+    canvas.DrawLine({frame_left, frame_top}, {frame_right, frame_top}, backdrop.axis, 1.0);
+    canvas.DrawLine({frame_left, frame_bottom}, {frame_right, frame_bottom}, backdrop.axis, 1.0);
+    canvas.DrawLine({frame_left, frame_top}, {frame_left, frame_bottom}, backdrop.axis, 1.0);
+    canvas.DrawLine({frame_right, frame_top}, {frame_right, frame_bottom}, backdrop.axis, 1.0);
 
     const double label_top = plot.bottom + BottomLabelGap(line);
     for (std::size_t i = 0; i < geometry.bottom_ticks.size(); ++i) {
@@ -273,14 +282,14 @@ void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geome
       const double x = Crisp(geometry.bottom.ToPixel(tick), plot.left, plot.right);
       const double label_x =
           i < geometry.bottom_label_centres.size() ? geometry.bottom_label_centres[i] : x;
-      canvas.DrawLine({x, plot.bottom}, {x, plot.bottom + kTickLength}, backdrop.axis, 1.0);
+      canvas.DrawLine({x, frame_bottom}, {x, frame_bottom + kTickLength}, backdrop.axis, 1.0);
       canvas.DrawText({label_x, label_top}, FormatTickLabel(tick, geometry.bottom_step),
                       backdrop.text, HorizontalAlign::Center, VerticalAlign::Top);
     }
     const double label_right = plot.left - kTickLength - kLabelGap;
     for (const double tick : geometry.left_ticks) {
       const double y = Crisp(geometry.left.ToPixel(tick), plot.top, plot.bottom);
-      canvas.DrawLine({plot.left - kTickLength, y}, {plot.left, y}, backdrop.axis, 1.0);
+      canvas.DrawLine({frame_left - kTickLength, y}, {frame_left, y}, backdrop.axis, 1.0);
       canvas.DrawText({label_right, y}, FormatTickLabel(tick, geometry.left_step), backdrop.text,
                       HorizontalAlign::Right, VerticalAlign::Center);
     }
@@ -291,7 +300,8 @@ void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geome
     const double swatch_y = std::floor(middle) + 0.5;
     double x = geometry.legend.left;
     for (const SeriesStyle& series : backdrop.series) {
-      canvas.DrawLine({x, swatch_y}, {x + kSwatchLength, swatch_y}, series.colour, 1.0);
+      // From pixel centre to pixel centre: with its square caps, kSwatchLength pixels long.
+      canvas.DrawLine({x + 0.5, swatch_y}, {x + kSwatchLength - 0.5, swatch_y}, series.colour, 1.0);
       const double diameter = PointerDiameter(series);
       if (series.pointer_visible && diameter > 0.0) {
         const PointF dot{x + kSwatchLength / 2.0, swatch_y};

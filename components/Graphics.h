@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -11,7 +12,7 @@
 // Toolkit-free drawing: what controls paint onto. A backend implements Canvas
 // over its toolkit's painter. Coordinates are logical pixels with (0, 0) at the
 // top left; a 1-pixel line meant to be crisp is drawn through pixel centres
-// (x + 0.5).
+// (x + 0.5), and the canvas places it on the device's pixels by the rule below.
 
 struct PointF {
   double x = 0.0;
@@ -39,18 +40,46 @@ struct RectF {
   friend bool operator==(const RectF&, const RectF&) = default;
 };
 
-// The rectangle an axis-parallel line `width` pixels wide with flat caps covers, or none for a
-// slanted line. Canvases fill it rather than stroke the line: the same pixels an unantialiased
-// pen gives, crisp and far faster.
-inline std::optional<RectF> AxisParallelLineArea(PointF from, PointF to, double width) {
-  const double half = width / 2.0;
-  if (from.x == to.x) {
-    return RectF{from.x - half, std::min(from.y, to.y), from.x + half, std::max(from.y, to.y)};
-  }
-  if (from.y == to.y) {
-    return RectF{std::min(from.x, to.x), from.y - half, std::max(from.x, to.x), from.y + half};
-  }
-  return std::nullopt;
+// Device pixels. A canvas paints onto a device with `ratio` device pixels to a logical one (the
+// window's scale: 1.25 at 120 dpi or a scale factor of 1.25). Whatever it draws without
+// antialiasing it places on whole device pixels, by one rule on every canvas:
+// - an edge at logical x lies at device pixel edge DeviceEdge(x) = round(x × ratio), halves up;
+// - a line `width` logical pixels wide is DeviceLineWidth(width) = max(1, round(width × ratio))
+//   device pixels wide, wherever it falls: every line of one logical pixel (grid, axis, tick,
+//   frame, legend line, and the series where it is one pixel wide) has one device width;
+// - an axis-parallel line has square caps: about each end point p it covers, across and along,
+//   the device pixels from round(p × ratio − d/2) to round(p × ratio + d/2), d being its device
+//   width (DeviceLineArea). The rounding is monotonic, so lines that meet at their centre lines
+//   (a frame's corners, a grid line or a tick ending on the frame) meet without a gap or an
+//   overhang in the device grid as well, and a fill whose edges are those centre lines reaches
+//   under the lines, never past them.
+inline double DeviceEdge(double logical, double ratio) { return std::floor(logical * ratio + 0.5); }
+
+inline double DeviceLineWidth(double width, double ratio) {
+  return std::max(1.0, std::floor(width * ratio + 0.5));
+}
+
+// The device pixels FillRect fills for `rect`, as a rectangle in device pixels: each edge by
+// DeviceEdge.
+inline RectF DeviceFillArea(const RectF& rect, double ratio) {
+  return {DeviceEdge(rect.left, ratio), DeviceEdge(rect.top, ratio), DeviceEdge(rect.right, ratio),
+          DeviceEdge(rect.bottom, ratio)};
+}
+
+// The device pixels an axis-parallel line covers, as a rectangle in device pixels (see above),
+// or none for a slanted line or one of no width. Canvases fill it rather than stroke the line:
+// the same pixels an unantialiased pen gives, crisp and far faster.
+inline std::optional<RectF> DeviceLineArea(PointF from, PointF to, double width, double ratio) {
+  if (!(width > 0.0) || !(ratio > 0.0) || (from.x != to.x && from.y != to.y)) return std::nullopt;
+  // In device pixels from the start, so that the width comes out whole wherever the line falls.
+  const double half = DeviceLineWidth(width, ratio) / 2.0;
+  const auto low = [&](double a, double b) {
+    return std::floor(std::min(a, b) * ratio - half + 0.5);
+  };
+  const auto high = [&](double a, double b) {
+    return std::floor(std::max(a, b) * ratio + half + 0.5);
+  };
+  return RectF{low(from.x, to.x), low(from.y, to.y), high(from.x, to.x), high(from.y, to.y)};
 }
 
 // A resolved colour, ready to paint (no system colours here).
@@ -101,14 +130,17 @@ class Canvas {
  public:
   virtual ~Canvas() = default;
 
+  // Fills `rect` without antialiasing, its edges on device pixels by DeviceEdge.
   virtual void FillRect(const RectF& rect, Rgb colour) = 0;
-  // A straight line `width` pixels wide, not antialiased when it is axis-parallel.
+  // A straight line `width` pixels wide, DeviceLineWidth device pixels wide. An axis-parallel
+  // one covers DeviceLineArea, not antialiased; a slanted one is antialiased, with square caps.
   virtual void DrawLine(PointF from, PointF to, Rgb colour, double width) = 0;
-  // One connected antialiased line through `points`, in order.
+  // One connected antialiased line through `points`, in order, DeviceLineWidth device pixels
+  // wide.
   virtual void DrawPolyline(std::span<const PointF> points, Rgb colour, double width) = 0;
   // The segments between consecutive `points`, each a straight antialiased line
-  // with flat ends. Unlike a polyline's, the joins are left open: a caller draws
-  // over every point something that covers them (a dot at least `width` + 1
+  // with flat ends, DeviceLineWidth device pixels wide. Unlike a polyline's, the joins are left
+  // open: a caller draws over every point something that covers them (a dot at least `width` + 1
   // pixels wide). A canvas with no faster way draws the polyline (this default).
   virtual void DrawSegments(std::span<const PointF> points, Rgb colour, double width) {
     DrawPolyline(points, colour, width);

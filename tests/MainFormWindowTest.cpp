@@ -265,4 +265,46 @@ TEST_F(WindowTest, TheLineRunsWithoutAGapFromPointToPointAtHighPixelRatios) {
   }
 }
 
+// The slider's picture, row by row: the tick marks (a row with a mark at every tenth position,
+// and nothing between) right under the groove and the thumb, all of it within the control.
+TEST_F(WindowTest, TheSlidersTickMarksSitRightUnderItsGrooveWithinTheControl) {
+  QWidget& slider = *Widget(*form->TrackBar1);
+  Settle();
+  const QImage image = slider.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(image.size(), QSize(817, 45));
+  const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+  // Whether row y shows something, and whether it shows tick marks: short runs of drawn pixels
+  // at least 20 positions apart, 21 of them for the positions 1 to 200 every 10.
+  const auto drawn = [&](int x, int y) { return image.pixel(x, y) != background; };
+  const auto shows_something = [&](int y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (drawn(x, y)) return true;
+    }
+    return false;
+  };
+  const auto marks_in = [&](int y) {
+    int marks = 0;
+    for (int x = 0; x < image.width(); ++x) {
+      if (drawn(x, y) && (x == 0 || !drawn(x - 1, y))) ++marks;
+    }
+    return marks;
+  };
+  int first_tick_row = -1, last_tick_row = -1, last_groove_row = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const int marks = marks_in(y);
+    if (marks >= 19 && marks <= 23) {
+      if (first_tick_row < 0) first_tick_row = y;
+      last_tick_row = y;
+    } else if (shows_something(y) && first_tick_row < 0) {
+      last_groove_row = y;
+    }
+  }
+  ASSERT_GE(first_tick_row, 0) << "no tick marks";
+  ASSERT_GE(last_groove_row, 0) << "no groove";
+  EXPECT_LE(first_tick_row - last_groove_row, 4) << "the ticks right under the groove and thumb";
+  EXPECT_LE(last_tick_row, 30) << "near the groove, not at the control's bottom";
+  EXPECT_LT(last_tick_row, image.height() - 1) << "inside the control";
+  EXPECT_EQ(slider.geometry(), QRect(16, 471, 817, 45)) << "the control keeps its bounds";
+}
+
 }  // namespace

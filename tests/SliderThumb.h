@@ -5,20 +5,17 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 
-// Where the slider's style draws its thumb now, in the slider's own coordinates.
+// Where the slider's style draws its thumb now, in the slider's own coordinates: found with the
+// style option the slider itself paints and hit-tests with.
 inline QRect SliderThumb(const QSlider& slider) {
+  // initStyleOption is protected; a pointer to it, formed where it is public, calls it as the
+  // slider does, the slider's own override included.
+  struct OwnStyleOption : QSlider {
+    using QSlider::initStyleOption;
+  };
   QStyleOptionSlider option;
-  option.initFrom(&slider);
+  (slider.*&OwnStyleOption::initStyleOption)(&option);
   option.subControls = QStyle::SC_None;
-  option.orientation = slider.orientation();
-  option.minimum = slider.minimum();
-  option.maximum = slider.maximum();
-  option.sliderPosition = slider.sliderPosition();
-  option.sliderValue = slider.value();
-  option.tickPosition = slider.tickPosition();
-  option.tickInterval = slider.tickInterval();
-  option.upsideDown = slider.invertedAppearance();
-  option.direction = slider.layoutDirection();
   return slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle,
                                         &slider);
 }

@@ -109,6 +109,9 @@ bool Within(const RectF& inner, const RectF& outer) {
          inner.bottom <= outer.bottom;
 }
 
+// How far inside the plot the ranges' ends are mapped for the default small dot (3 pixels wide).
+constexpr double kInset = 3.5;
+
 bool OnPixelCentre(double coordinate) { return coordinate - std::floor(coordinate) == 0.5; }
 
 bool SameLine(const Call& call, PointF from, PointF to) {
@@ -168,10 +171,10 @@ TEST(LayoutChart, FitsTheProgramsWindowWithTitleAboveAndReadableSteps) {
   }
 
   // The ranges are shown exactly, inset for the dots at their ends.
-  EXPECT_DOUBLE_EQ(geometry.bottom.ToPixel(0.0), plot.left + 2.5);
-  EXPECT_DOUBLE_EQ(geometry.bottom.ToPixel(249.0), plot.right - 2.5);
-  EXPECT_DOUBLE_EQ(geometry.left.ToPixel(757.5), plot.bottom - 2.5);
-  EXPECT_DOUBLE_EQ(geometry.left.ToPixel(1982.5), plot.top + 2.5);
+  EXPECT_DOUBLE_EQ(geometry.bottom.ToPixel(0.0), plot.left + kInset);
+  EXPECT_DOUBLE_EQ(geometry.bottom.ToPixel(249.0), plot.right - kInset);
+  EXPECT_DOUBLE_EQ(geometry.left.ToPixel(757.5), plot.bottom - kInset);
+  EXPECT_DOUBLE_EQ(geometry.left.ToPixel(1982.5), plot.top + kInset);
 }
 
 TEST(LayoutChart, WithTheFixedMetricsLabelsTheProgramsAxesAsExpected) {
@@ -277,10 +280,13 @@ TEST(DrawChartBackdrop, FillsFramesAndMarksEveryTickCrisply) {
   EXPECT_EQ(first.colour, kBackground);
   const auto fills = canvas.Of(Kind::FillRect);
   ASSERT_EQ(fills.size(), 2u);
-  EXPECT_EQ(fills[1]->rect, plot);
+  // The plot's background reaches the frame's centre lines, under the frame.
+  EXPECT_EQ(fills[1]->rect,
+            (RectF{plot.left + 0.5, plot.top + 0.5, plot.right - 0.5, plot.bottom - 0.5}));
   EXPECT_EQ(fills[1]->colour, kPlotBackground);
 
-  // The grid: one crisp 1-pixel line across the plot at every tick.
+  // The grid: one crisp 1-pixel line across the plot at every tick, between the frame's centre
+  // lines, where lines meet.
   const auto grid = LinesIn(canvas, kGrid);
   ASSERT_EQ(grid.size(), geometry.bottom_ticks.size() + geometry.left_ticks.size());
   for (std::size_t i = 0; i < geometry.bottom_ticks.size(); ++i) {
@@ -288,7 +294,7 @@ TEST(DrawChartBackdrop, FillsFramesAndMarksEveryTickCrisply) {
     const double x = geometry.bottom.ToPixel(geometry.bottom_ticks[i]);
     EXPECT_TRUE(OnPixelCentre(line.from.x)) << line.from.x;
     EXPECT_LE(std::fabs(line.from.x - x), 0.5);
-    EXPECT_TRUE(SameLine(line, {line.from.x, plot.top}, {line.from.x, plot.bottom}));
+    EXPECT_TRUE(SameLine(line, {line.from.x, plot.top + 0.5}, {line.from.x, plot.bottom - 0.5}));
     EXPECT_EQ(line.width, 1.0);
   }
   for (std::size_t i = 0; i < geometry.left_ticks.size(); ++i) {
@@ -296,27 +302,29 @@ TEST(DrawChartBackdrop, FillsFramesAndMarksEveryTickCrisply) {
     const double y = geometry.left.ToPixel(geometry.left_ticks[i]);
     EXPECT_TRUE(OnPixelCentre(line.from.y)) << line.from.y;
     EXPECT_LE(std::fabs(line.from.y - y), 0.5);
-    EXPECT_TRUE(SameLine(line, {plot.left, line.from.y}, {plot.right, line.from.y}));
+    EXPECT_TRUE(SameLine(line, {plot.left + 0.5, line.from.y}, {plot.right - 0.5, line.from.y}));
   }
 
-  // The frame along the plot's outermost pixels, and 4-pixel tick marks outside it.
+  // The frame along the plot's outermost pixels, its lines meeting at their centre lines, and
+  // tick marks from the frame's centre line reaching 4 pixels outside it (square caps).
   const auto axis = LinesIn(canvas, kAxis);
   const auto has_axis_line = [&axis](PointF from, PointF to) {
     return std::any_of(axis.begin(), axis.end(),
                        [&](const Call* c) { return SameLine(*c, from, to); });
   };
-  EXPECT_TRUE(has_axis_line({plot.left, plot.top + 0.5}, {plot.right, plot.top + 0.5}));
-  EXPECT_TRUE(has_axis_line({plot.left, plot.bottom - 0.5}, {plot.right, plot.bottom - 0.5}));
-  EXPECT_TRUE(has_axis_line({plot.left + 0.5, plot.top}, {plot.left + 0.5, plot.bottom}));
-  EXPECT_TRUE(has_axis_line({plot.right - 0.5, plot.top}, {plot.right - 0.5, plot.bottom}));
+  const double left = plot.left + 0.5, right = plot.right - 0.5;
+  const double top = plot.top + 0.5, bottom = plot.bottom - 0.5;
+  EXPECT_TRUE(has_axis_line({left, top}, {right, top}));
+  EXPECT_TRUE(has_axis_line({left, bottom}, {right, bottom}));
+  EXPECT_TRUE(has_axis_line({left, top}, {left, bottom}));
+  EXPECT_TRUE(has_axis_line({right, top}, {right, bottom}));
   for (std::size_t i = 0; i < geometry.bottom_ticks.size(); ++i) {
     const double x = grid[i]->from.x;
-    EXPECT_TRUE(has_axis_line({x, plot.bottom}, {x, plot.bottom + 4.0}))
-        << geometry.bottom_ticks[i];
+    EXPECT_TRUE(has_axis_line({x, bottom}, {x, bottom + 4.0})) << geometry.bottom_ticks[i];
   }
   for (std::size_t i = 0; i < geometry.left_ticks.size(); ++i) {
     const double y = grid[geometry.bottom_ticks.size() + i]->from.y;
-    EXPECT_TRUE(has_axis_line({plot.left - 4.0, y}, {plot.left, y})) << geometry.left_ticks[i];
+    EXPECT_TRUE(has_axis_line({left - 4.0, y}, {left, y})) << geometry.left_ticks[i];
   }
   EXPECT_EQ(axis.size(), 4 + geometry.bottom_ticks.size() + geometry.left_ticks.size());
 
@@ -472,14 +480,14 @@ TEST_P(SeriesDrawing, DrawsAClippedLineWithADotOnEveryPoint) {
   const std::vector<PointF>& points = line.points;
   EXPECT_EQ(points.size(), c.points);
   ASSERT_FALSE(points.empty());
-  const double low = plot.left + 2.5;
-  const double high = plot.right - 2.5;
+  const double low = plot.left + kInset;
+  const double high = plot.right - kInset;
   const auto fraction = [&](PointF p) { return (p.x - low) / (high - low); };
   EXPECT_NEAR(fraction(points.front()), c.first, 1e-12);
   EXPECT_NEAR(fraction(points.back()), c.last, 1e-12);
   for (const PointF p : points) {
-    EXPECT_GE(p.y, plot.top + 2.5 - 1e-9);
-    EXPECT_LE(p.y, plot.bottom - 2.5 + 1e-9);
+    EXPECT_GE(p.y, plot.top + kInset - 1e-9);
+    EXPECT_LE(p.y, plot.bottom - kInset + 1e-9);
   }
 }
 
@@ -502,8 +510,8 @@ TEST(SeriesDrawing, TheHighestAndLowestValuesTouchTheInsetEnds) {
   const auto lines = canvas.Of(Kind::DrawPolyline);
   ASSERT_EQ(lines.size(), 1u);
   const Signal& signal = StoredSignal();
-  EXPECT_DOUBLE_EQ(lines[0]->points[signal.highest].y, geometry.plot.top + 2.5);
-  EXPECT_DOUBLE_EQ(lines[0]->points[signal.lowest].y, geometry.plot.bottom - 2.5);
+  EXPECT_DOUBLE_EQ(lines[0]->points[signal.highest].y, geometry.plot.top + kInset);
+  EXPECT_DOUBLE_EQ(lines[0]->points[signal.lowest].y, geometry.plot.bottom - kInset);
 }
 
 // Dropping far-away points must leave the line inside the plot exactly as it was.
@@ -677,7 +685,7 @@ struct InsetCase {
 
 class InflatedMargins : public testing::TestWithParam<InsetCase> {};
 
-TEST_P(InflatedMargins, InsetTheRangeEndsByHalfADotAndAPixel) {
+TEST_P(InflatedMargins, InsetTheRangeEndsByHalfADotAndTwoPixels) {
   const InsetCase& c = GetParam();
   ChartScene scene = MakeScene();
   scene.backdrop.series.clear();
@@ -701,7 +709,7 @@ TEST_P(InflatedMargins, InsetTheRangeEndsByHalfADotAndAPixel) {
   DrawChartBackdrop(scene.backdrop, geometry, canvas);
   const auto axis = LinesIn(canvas, kAxis);
   EXPECT_TRUE(std::any_of(axis.begin(), axis.end(), [&](const Call* l) {
-    return SameLine(*l, {plot.left + 0.5, plot.top}, {plot.left + 0.5, plot.bottom});
+    return SameLine(*l, {plot.left + 0.5, plot.top + 0.5}, {plot.left + 0.5, plot.bottom - 0.5});
   }));
   for (const SeriesStyle& series : scene.backdrop.series) {
     if (!series.inflate_margins) continue;
@@ -714,12 +722,12 @@ TEST_P(InflatedMargins, InsetTheRangeEndsByHalfADotAndAPixel) {
 
 INSTANTIATE_TEST_SUITE_P(Series, InflatedMargins,
                          testing::Values(InsetCase{"NotInflated", {{false, 3.0}}, 0.0},
-                                         InsetCase{"SmallDots", {{true, 3.0}}, 2.5},
-                                         InsetCase{"LargerDots", {{true, 7.0}}, 4.5},
+                                         InsetCase{"SmallDots", {{true, 3.0}}, 3.5},
+                                         InsetCase{"LargerDots", {{true, 7.0}}, 5.5},
                                          InsetCase{"LargestInflatedDotWins",
                                                    {{true, 3.0}, {false, 20.0}, {true, 9.0}},
-                                                   5.5},
-                                         InsetCase{"NoDotsStillAPixel", {{true, 0.0}}, 1.0},
+                                                   6.5},
+                                         InsetCase{"NoDotsStillTwoPixels", {{true, 0.0}}, 2.0},
                                          InsetCase{"NoSeries", {}, 0.0}),
                          testing::PrintToStringParamName());
 

@@ -20,8 +20,10 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -305,6 +307,73 @@ class TrackBarWidget : public QSlider {
   TPositionToolTip tool_tip = TPositionToolTip::ptNone;
 
  protected:
+  // The slider is drawn, and its parts are found, in a band of its own natural thickness along
+  // the top (a vertical one: the left) edge of its bounds, as the native trackbar draws its
+  // channel and thumb: the tick marks then sit right beside the groove, and the rest of the
+  // control stays blank. The style would otherwise centre the groove in the whole height and
+  // put the ticks at the far edge.
+  void initStyleOption(QStyleOptionSlider* option) const override {
+    QSlider::initStyleOption(option);
+    const bool horizontal = option->orientation == Qt::Horizontal;
+    // QSlider's own size hint, without asking it (it asks this function).
+    constexpr int kTickSpace = 5;
+    int thickness = style()->pixelMetric(QStyle::PM_SliderThickness, option, this);
+    if (option->tickPosition & QSlider::TicksAbove) thickness += kTickSpace;
+    if (option->tickPosition & QSlider::TicksBelow) thickness += kTickSpace;
+    const QSize natural = style()->sizeFromContents(
+        QStyle::CT_Slider, option, horizontal ? QSize(84, thickness) : QSize(thickness, 84), this);
+    if (horizontal) {
+      option->rect.setHeight(std::min(option->rect.height(), natural.height()));
+    } else {
+      option->rect.setWidth(std::min(option->rect.width(), natural.width()));
+    }
+  }
+
+  // The style draws the groove and the thumb. The tick marks are drawn here, through the canvas,
+  // so that they are one logical pixel wide by its device-pixel rule, alike at every scale: one
+  // under the thumb's centre at every tick position, PM_SliderTickmarkOffset pixels long, a
+  // pixel inside the band's edge on the ticks' side, in the window's text colour.
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle;
+    style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
+    if (option.tickPosition == QSlider::NoTicks) return;
+
+    const int interval = option.tickInterval > 0 ? option.tickInterval : option.pageStep;
+    const double length = style()->pixelMetric(QStyle::PM_SliderTickmarkOffset, &option, this);
+    const bool horizontal = option.orientation == Qt::Horizontal;
+    const QRect& band = option.rect;
+    // Across the slider: where each side's marks start and end.
+    const double low_start = (horizontal ? band.top() : band.left()) + 1.0;
+    const double high_end = horizontal ? band.bottom() : band.right();  // QRect's is inclusive
+    QtCanvas canvas(painter);
+    const QColor text = palette().color(QPalette::WindowText);
+    const Rgb colour{static_cast<std::uint8_t>(text.red()), static_cast<std::uint8_t>(text.green()),
+                     static_cast<std::uint8_t>(text.blue())};
+    QStyleOptionSlider at = option;
+    // Every interval from the minimum on, and the maximum, as the native trackbar marks them.
+    const long long step = std::max(1, interval);
+    for (long long value = option.minimum; value < option.maximum + step; value += step) {
+      at.sliderPosition = static_cast<int>(std::min<long long>(value, option.maximum));
+      const QRect thumb =
+          style()->subControlRect(QStyle::CC_Slider, &at, QStyle::SC_SliderHandle, this);
+      const double along =
+          horizontal ? thumb.left() + thumb.width() / 2.0 : thumb.top() + thumb.height() / 2.0;
+      const auto mark = [&](double from, double to) {
+        if (horizontal) {
+          canvas.DrawLine({along, from}, {along, to}, colour, 1.0);
+        } else {
+          canvas.DrawLine({from, along}, {to, along}, colour, 1.0);
+        }
+      };
+      // From pixel centre to pixel centre: with the canvas's square caps, `length` pixels.
+      if (option.tickPosition & QSlider::TicksAbove)
+        mark(low_start + 0.5, low_start + length - 0.5);
+      if (option.tickPosition & QSlider::TicksBelow) mark(high_end - length + 0.5, high_end - 0.5);
+    }
+  }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton && OnTrack(event->position().toPoint())) {
       event->accept();

@@ -281,19 +281,44 @@ void QtCanvas::SetAntialiasing(bool on) {
   }
 }
 
+void QtCanvas::FillDeviceArea(const RectF& area, const RectF& rect, Rgb colour) {
+  if (area.IsEmpty()) return;
+  SetAntialiasing(false);
+  const qreal ratio = DeviceRatio();
+  const DevicePixels device(painter_, ratio);
+  if (!device.Applies()) {  // no device grid to keep to
+    painter_.fillRect(ToQRectF(rect), ToQColor(colour));
+    return;
+  }
+  const int left = DevicePixel(area.left);
+  const int top = DevicePixel(area.top);
+  painter_.fillRect(
+      QRect(left, top, DevicePixel(area.right) - left, DevicePixel(area.bottom) - top),
+      ToQColor(colour));
+}
+
 void QtCanvas::FillRect(const RectF& rect, Rgb colour) {
   if (rect.IsEmpty()) return;
-  SetAntialiasing(false);
-  painter_.fillRect(ToQRectF(rect), ToQColor(colour));
+  FillDeviceArea(DeviceFillArea(rect, DeviceRatio()), rect, colour);
+}
+
+double QtCanvas::PenWidth(double width) const {
+  const qreal ratio = DeviceRatio();
+  return DeviceLineWidth(width, ratio) / ratio;
 }
 
 void QtCanvas::DrawLine(PointF from, PointF to, Rgb colour, double width) {
-  if (const std::optional<RectF> area = AxisParallelLineArea(from, to, width)) {
-    FillRect(*area, colour);
+  if (!(width > 0.0)) return;
+  if (const std::optional<RectF> area = DeviceLineArea(from, to, width, DeviceRatio())) {
+    const double half = width / 2.0;
+    FillDeviceArea(*area,
+                   {std::min(from.x, to.x) - half, std::min(from.y, to.y) - half,
+                    std::max(from.x, to.x) + half, std::max(from.y, to.y) + half},
+                   colour);
     return;
   }
   SetAntialiasing(true);
-  painter_.setPen(QPen(ToQColor(colour), width, Qt::SolidLine, Qt::FlatCap));
+  painter_.setPen(QPen(ToQColor(colour), PenWidth(width), Qt::SolidLine, Qt::SquareCap));
   painter_.drawLine(QPointF(from.x, from.y), QPointF(to.x, to.y));
 }
 
@@ -305,7 +330,8 @@ void QtCanvas::DrawPolyline(std::span<const PointF> points, Rgb colour, double w
     buffer[static_cast<qsizetype>(i)] = QPointF(points[i].x, points[i].y);
   }
   SetAntialiasing(true);
-  painter_.setPen(QPen(ToQColor(colour), width, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+  painter_.setPen(
+      QPen(ToQColor(colour), PenWidth(width), Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
   painter_.setBrush(Qt::NoBrush);
   painter_.drawPolyline(buffer.constData(), static_cast<int>(buffer.size()));
 }
@@ -314,7 +340,7 @@ void QtCanvas::DrawSegments(std::span<const PointF> points, Rgb colour, double w
   if (points.size() < 2) return;
   // A line no wider than a device pixel takes Qt's cosmetic path either way, and
   // there the polyline, joins and all, is the faster.
-  if (width * DeviceRatio() <= 1.0) {
+  if (DeviceLineWidth(width, DeviceRatio()) <= 1.0) {
     DrawPolyline(points, colour, width);
     return;
   }
@@ -328,7 +354,7 @@ void QtCanvas::DrawSegments(std::span<const PointF> points, Rgb colour, double w
         QLineF(points[i].x, points[i].y, points[i + 1].x, points[i + 1].y);
   }
   SetAntialiasing(true);
-  painter_.setPen(QPen(ToQColor(colour), width, Qt::SolidLine, Qt::FlatCap));
+  painter_.setPen(QPen(ToQColor(colour), PenWidth(width), Qt::SolidLine, Qt::FlatCap));
   painter_.setBrush(Qt::NoBrush);
   painter_.drawLines(lines.constData(), static_cast<int>(lines.size()));
 }

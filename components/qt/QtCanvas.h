@@ -136,6 +136,11 @@ class QtCanvas : public Canvas {
   // The advance of `text` in the current font, measured once per font, text and MeasureKey().
   double Advance(std::string_view text, const QString* string = nullptr);
   void SetAntialiasing(bool on);
+  // Fills `area`, in device pixels, where the painter keeps to the device's grid; fills `rect`,
+  // in logical pixels, where it does not (a world transform that scales or turns).
+  void FillDeviceArea(const RectF& area, const RectF& rect, Rgb colour);
+  // The pen width, in logical pixels, of a line `width` wide: DeviceLineWidth device pixels.
+  double PenWidth(double width) const;
   void RenderLayer(std::string_view key, std::span<const RectF> parts, CanvasDrawing draw,
                    qreal ratio);
 

@@ -129,21 +129,34 @@ void GdiPlusCanvas::SetAntialiasing(bool on) {
   graphics_.SetSmoothingMode(on ? Gdiplus::SmoothingModeAntiAlias : Gdiplus::SmoothingModeNone);
 }
 
+void GdiPlusCanvas::FillDeviceArea(const RectF& area, Rgb colour) {
+  if (area.IsEmpty()) return;
+  SetAntialiasing(false);
+  // The area's edges are whole device pixels, between the pixels' centres (half-pixel offset):
+  // scaled back to logical pixels they fill exactly its pixels.
+  const Gdiplus::SolidBrush brush(ToColor(colour));
+  graphics_.FillRectangle(&brush, Real(area.left / scale_), Real(area.top / scale_),
+                          Real(area.Width() / scale_), Real(area.Height() / scale_));
+}
+
 void GdiPlusCanvas::FillRect(const RectF& rect, Rgb colour) {
   if (rect.IsEmpty()) return;
-  SetAntialiasing(false);
-  const Gdiplus::SolidBrush brush(ToColor(colour));
-  graphics_.FillRectangle(&brush, Real(rect.left), Real(rect.top), Real(rect.Width()),
-                          Real(rect.Height()));
+  FillDeviceArea(DeviceFillArea(rect, scale_), colour);
+}
+
+Gdiplus::REAL GdiPlusCanvas::PenWidth(double width) const {
+  return Real(DeviceLineWidth(width, scale_) / scale_);
 }
 
 void GdiPlusCanvas::DrawLine(PointF from, PointF to, Rgb colour, double width) {
-  if (const std::optional<RectF> area = AxisParallelLineArea(from, to, width)) {
-    FillRect(*area, colour);
+  if (!(width > 0.0)) return;
+  if (const std::optional<RectF> area = DeviceLineArea(from, to, width, scale_)) {
+    FillDeviceArea(*area, colour);
     return;
   }
   SetAntialiasing(true);
-  const Gdiplus::Pen pen(ToColor(colour), Real(width));
+  Gdiplus::Pen pen(ToColor(colour), PenWidth(width));
+  pen.SetLineCap(Gdiplus::LineCapSquare, Gdiplus::LineCapSquare, Gdiplus::DashCapFlat);
   graphics_.DrawLine(&pen, Real(from.x), Real(from.y), Real(to.x), Real(to.y));
 }
 
@@ -154,7 +167,7 @@ void GdiPlusCanvas::DrawPolyline(std::span<const PointF> points, Rgb colour, dou
     points_[i] = Gdiplus::PointF(Real(points[i].x), Real(points[i].y));
   }
   SetAntialiasing(true);
-  Gdiplus::Pen pen(ToColor(colour), Real(width));
+  Gdiplus::Pen pen(ToColor(colour), PenWidth(width));
   pen.SetLineCap(Gdiplus::LineCapRound, Gdiplus::LineCapRound, Gdiplus::DashCapRound);
   pen.SetLineJoin(Gdiplus::LineJoinBevel);
   graphics_.DrawLines(&pen, points_.data(), static_cast<INT>(points_.size()));

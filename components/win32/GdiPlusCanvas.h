@@ -28,7 +28,8 @@ void TellGdiPlusFailureOnce();
 // scales them by `scale` (the window's DPI / 96). Pixel (i, j) covers
 // [i, i + 1) x [j, j + 1), as the Canvas interface counts, so a line through
 // x + 0.5 is crisp. Fills and axis-parallel lines are drawn without
-// antialiasing, polylines, slanted lines and dots with it.
+// antialiasing, on the device pixels the Canvas interface's rule gives;
+// polylines, slanted lines and dots with it.
 class GdiPlusCanvas : public Canvas {
  public:
   GdiPlusCanvas(Gdiplus::Graphics& graphics, double scale);
@@ -52,6 +53,10 @@ class GdiPlusCanvas : public Canvas {
 
  private:
   void SetAntialiasing(bool on);
+  // Fills `area`, given in device pixels.
+  void FillDeviceArea(const RectF& area, Rgb colour);
+  // The pen width, in logical pixels, of a line `width` wide: DeviceLineWidth device pixels.
+  Gdiplus::REAL PenWidth(double width) const;
 
   Gdiplus::Graphics& graphics_;
   double scale_;

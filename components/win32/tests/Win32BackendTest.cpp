@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "chart/ChartRender.h"
+#include "chart/tests/CrispLines.h"
 #include "components/Application.h"
 #include "components/Exception.h"
 #include "components/Form.h"
@@ -25,6 +27,7 @@
 #include "ui/MainForm.h"
 #include "ui/tests/ZoomAtStart.h"
 
+using loopchart::chart::testing_support::ExpectCrispLines;
 using loopchart::win32::DpiOf;
 using loopchart::win32::WindowOf;
 using loopchart::win32::testing_support::Settle;
@@ -495,6 +498,34 @@ TEST_F(Win32WindowTest, APartialRepaintPaintsTheDevicePixelsItsAreaCoversAndNoOt
     EXPECT_EQ(painted_outside, 0) << "pixels outside the area painted; painted: "
                                   << Describe(painted) << ", covered: " << Describe(covered);
   }
+}
+
+// Every line of one logical pixel of the chart, read back from the screen at the window's DPI:
+// one device width wherever it falls, and the dots whole inside the frame.
+TEST_F(Win32WindowTest, TheScreenShowsEveryLineOfTheChartAtOneWidth) {
+  form->Timer1->SetEnabled(false);  // the same frame throughout
+  const HWND chart = Window(*form->Chart1);
+  UpdateWindow(chart);
+  Settle();
+  const double scale = dpi / 96.0;
+  RECT client;
+  GetClientRect(chart, &client);
+  const loopchart::chart::ChartBackdrop backdrop = form->Chart1->Scene().backdrop;
+  loopchart::chart::ChartGeometry geometry;
+  {  // laid out as the window lays it out: on a canvas of its own at its scale
+    const HDC dc = GetDC(chart);
+    {
+      Gdiplus::Graphics graphics(dc);
+      loopchart::win32::GdiPlusCanvas metrics(graphics, scale);
+      geometry = loopchart::chart::LayoutChart(backdrop, metrics,
+                                               {client.right / scale, client.bottom / scale});
+    }
+    ReleaseDC(chart, dc);
+  }
+  const Pixels pixels = Grab(chart);
+  ExpectCrispLines({pixels.width, pixels.height,
+                    [&pixels](int x, int y) { return pixels.At(x, y) & 0xFFFFFFu; }},
+                   backdrop, geometry, scale);
 }
 
 // A window's DPI is its own (GetDpiForWindow, Windows 10), else its monitor's (GetDpiForMonitor,
