@@ -36,17 +36,7 @@ enum class AccessibleRole { Client, Window, Slider, Chart };
 // as a name- or description-changed event of what changed. A slider's value, range and steps
 // are exposed as the toolkit's own slider exposes them, with a value-changed event on every
 // change, whatever its cause.
-// - Qt: all of it. QWidget's accessible name and description; the window and chart roles
-//   through an interface factory (QtAccessibility.h); QSlider's own interface for the slider.
-// - Windows: Active Accessibility (and through its proxy UI Automation). The form's window is the
-//   system's top-level window, named by its caption. A control's window answers WM_GETOBJECT for
-//   OBJID_CLIENT with an IAccessible of the backend's (win32/Win32AccessibleObject.h): the role,
-//   the texts SetAccessibleText brings, a trackbar's position as its value, state and place, and
-//   the system's standard proxy for the rest. Name and description changes are raised with
-//   NotifyWinEvent; a trackbar's value-changed event is its own where the common control raises
-//   one and the backend's otherwise (win32/Win32ValueEvents.h). No annotations (IAccPropServices)
-//   are set. The objects live in the loop's thread's single-threaded apartment and are
-//   disconnected from their clients when the window or the peer goes.
+// Each backend's header says how it does this.
 class ControlPeer {
  public:
   virtual ~ControlPeer() = default;
@@ -141,9 +131,8 @@ class Backend {
   virtual void ShowErrorMessage(std::string_view title, std::string_view message) = 0;
 
   virtual Rgb SystemColour(SystemColorIndex index) const = 0;
-  // Whether the system is in a high-contrast mode now; SystemColour then gives its scheme. Each
-  // backend says how it tells (Windows: SPI_GETHIGHCONTRAST; Qt: the application palette, read
-  // by IsHighContrastPair). A change of it repaints every window, as a change of the system's
+  // Whether the system is in a high-contrast mode now; SystemColour then gives its scheme (each
+  // backend says how it tells). A change of it repaints every window, as a change of the system's
   // colours does.
   virtual bool HighContrast() const { return false; }
 };

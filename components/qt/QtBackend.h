@@ -11,7 +11,16 @@ namespace loopchart::qt {
 
 class QtPaintCache;
 
-// The component library shown with Qt 6 Widgets.
+// The component library shown with Qt 6 Widgets, one file per concern:
+// - QtFormPeer: a form's top-level window, its close button, client size, colour and screen room;
+// - QtTrackBarPeer: the trackbar as a QSlider, with its position tip and its tick marks;
+// - QtPaintPeer: a control that paints itself through a QtCanvas (QtCanvas.h);
+// - QtFocusEntry: the focus hand-off of a control whose OnEnter moves the focus on;
+// - QtAccessibility: QWidget's accessible name and description, the window and chart roles
+//   through an interface factory, QSlider's own interface for the slider;
+// - this file: start-up and Qt's message handlers, the loop, posted work, timers (Qt's precise
+//   QTimer), the error message box, the system colours and high contrast from the application
+//   palette; TerminationSignals: SIGINT and SIGTERM, which ask the program to end.
 class QtBackend : public backend::Backend {
  public:
   static QtBackend& Instance();

@@ -14,12 +14,26 @@ namespace detail {
 class Win32FormPeer;
 }
 
-// The component library shown with the Windows API: a top-level window per
-// form, the common-controls trackbar, child windows that paint through GDI+,
-// SetTimer clocks, MessageBoxW reports and a message loop that moves the focus
-// through the form's tab order on Tab and Shift+Tab. The controls' windows answer
-// Active Accessibility clients with objects of their own (Win32AccessibleObject.h)
-// from the loop's thread, a single-threaded COM apartment.
+// The component library shown with the Windows API, one file per concern:
+// - Win32FormPeer: a form's top-level window, its client size and font at the window's DPI, its
+//   colours as the system's change, and the focus it remembers while inactive;
+// - Win32TrackBarPeer: the common-controls trackbar, with its position tooltip;
+// - Win32PaintPeer: a child window that paints through GDI+ (GdiPlusCanvas.h), double-buffered;
+// - Win32ChildWindow: what every control's child window shares (bounds, focus, font);
+// - Win32Dpi: logical and physical pixels at a window's DPI (per-monitor aware, as the manifest
+//   declares);
+// - Win32AccessibleObject, Win32AccessibleWindow, Win32ValueEvents: Active Accessibility (and
+//   through its proxy UI Automation). The form's window is the system's top-level window, named
+//   by its caption. A control's window answers WM_GETOBJECT for OBJID_CLIENT with an IAccessible
+//   of the backend's: the role, the control's texts, a trackbar's position as its value, state
+//   and place, and the system's standard proxy for the rest. Name and description changes are
+//   raised with NotifyWinEvent; a trackbar's value-changed event is its own where the common
+//   control raises one and the backend's otherwise. No annotations (IAccPropServices) are set.
+//   The objects live in the loop's thread's single-threaded COM apartment and are disconnected
+//   from their clients when the window or the peer goes;
+// - this file: start-up, the message loop (which moves the focus through the form's tab order on
+//   Tab and Shift+Tab), posted work, SetTimer clocks on a hidden window, MessageBoxW reports and
+//   the system's colours.
 //
 // Geometry: the classes' pixels are at 96 per inch; the backend scales them
 // to the window's DPI (per-monitor aware, as the manifest declares) and back.

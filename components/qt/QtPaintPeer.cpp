@@ -1,0 +1,83 @@
+#include "components/qt/QtPaintPeer.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRect>
+#include <QWidget>
+#include <cmath>
+
+#include "components/Application.h"
+#include "components/Control.h"
+#include "components/qt/QtAccessibility.h"
+#include "components/qt/QtCanvas.h"
+#include "components/qt/QtFocusEntry.h"
+#include "components/qt/QtWidgetPeer.h"
+
+namespace loopchart::qt::detail {
+namespace {
+
+class PaintWidget : public QWidget {
+ public:
+  PaintWidget(TCustomControl& control, QWidget* parent)
+      : QWidget(parent), control_(control), focus_entry_(*this, control) {
+    SetAccessibleRole(*this, control.AccessibleRole());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+
+  const QtPaintCache& Cache() const { return cache_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    QtCanvas canvas(painter, &cache_);
+    RunHandlersSafely([&] {
+      control_.PeerPaint(canvas, {static_cast<double>(width()), static_cast<double>(height())});
+    });
+  }
+  bool event(QEvent* event) override {
+    bool result = false;
+    if (focus_entry_.Redirect(event, result)) return result;
+    return QWidget::event(event);
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QWidget::focusInEvent(event);
+    focus_entry_.Entered();
+  }
+
+ private:
+  TCustomControl& control_;
+  FocusEntry focus_entry_;
+  QtPaintCache cache_;  // what the control's frames keep from one to the next
+};
+
+class QtPaintPeer : public WidgetPeer<backend::PaintControlPeer, PaintWidget> {
+ public:
+  QtPaintPeer(TCustomControl& control, QWidget* parent)
+      : WidgetPeer(new PaintWidget(control, parent)) {}
+  void Invalidate() override { widget_->update(); }
+  void InvalidateArea(const RectF& area) override {
+    PaintWidget* widget = widget_.data();
+    if (widget == nullptr) return;
+    QRect rect = QtCanvas::ToQRectF(area).toAlignedRect();
+    // At a fractional pixel ratio Qt rounds the repainted device pixels to the nearest, and a
+    // device pixel only partly inside the area could be left out: one logical pixel more
+    // around takes it in.
+    const qreal ratio = widget->devicePixelRatioF();
+    if (ratio != std::floor(ratio)) rect.adjust(-1, -1, 1, 1);
+    widget->update(rect);
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<backend::PaintControlPeer> MakePaintPeer(TCustomControl& control, QWidget* parent) {
+  return std::make_unique<QtPaintPeer>(control, parent);
+}
+
+const QtPaintCache* PaintCacheOfPeer(const TControl& control) {
+  const auto* peer = dynamic_cast<const QtPaintPeer*>(control.Peer());
+  const PaintWidget* widget = peer != nullptr ? peer->widget() : nullptr;
+  return widget != nullptr ? &widget->Cache() : nullptr;
+}
+
+}  // namespace loopchart::qt::detail
