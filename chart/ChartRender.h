@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chart/AxisMath.h"
-#include "components/Graphics.h"
+#include "components/Canvas.h"
 
 namespace loopchart::chart {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "chart/ChartRender.h"
-#include "components/Graphics.h"
+#include "components/Canvas.h"
 
 namespace loopchart::chart {
 

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "components/Canvas.h"
 #include "components/Colors.h"
-#include "components/Graphics.h"
 #include "components/Resources.h"
 
 class TControl;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "components/Graphics.h"
+#include "components/Canvas.h"
 
 // A colour value: red in the low byte, then green, then blue. Values with the
 // high byte 0xFF name a system colour by its index in the low byte, resolved

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "components/Backend.h"
+#include "components/Canvas.h"
 #include "components/Component.h"
-#include "components/Graphics.h"
 
 enum TAnchorKind : std::uint8_t { akLeft, akTop, akRight, akBottom };
 

@@ -15,7 +15,7 @@
 #include "chart/ChartRender.h"
 #include "chart/qt/ChartImage.h"
 #include "chart/tests/CrispLines.h"
-#include "components/Graphics.h"
+#include "components/Canvas.h"
 #include "tests/WindowFixture.h"
 
 namespace {

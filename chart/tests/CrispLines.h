@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "chart/ChartRender.h"
-#include "components/Graphics.h"
+#include "components/Canvas.h"
 
 namespace loopchart::chart::testing_support {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "components/Graphics.h"
+#include "components/Canvas.h"
 
 namespace loopchart::chart::testing_support {
 

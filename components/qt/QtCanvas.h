@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "components/Graphics.h"
+#include "components/Canvas.h"
 
 namespace loopchart::qt {
 

@@ -17,8 +17,7 @@ void FocusEntry::Entered() {
 
 bool FocusEntry::Redirect(QEvent* event, bool& result) {
   const QEvent::Type type = event->type();
-  if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
-      type != QEvent::ShortcutOverride) {
+  if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) {
     return false;
   }
   if (!Complete() && widget_.hasFocus()) return false;

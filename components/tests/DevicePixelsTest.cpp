@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "components/Graphics.h"
+#include "components/Canvas.h"
 
 namespace {
 

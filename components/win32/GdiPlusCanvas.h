@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "components/Graphics.h"
+#include "components/Canvas.h"
 
 namespace loopchart::win32 {
 
