@@ -77,23 +77,35 @@ void TApplication::HandleException(std::exception_ptr error) {
   } catch (const EAbort&) {
     return;
   } catch (const Exception& e) {
-    if (reporting_) return;
-    reporting_ = true;
-    auto report = [this, failure = Exception(e.Message())] {
-      try {
-        ShowException(failure);
-      } catch (...) {
-        // A report that cannot be shown is dropped; the loop must go on.
-      }
-      reporting_ = false;
-    };
-    if (initialized_) {
-      PlatformBackend().Post(std::move(report));
-    } else {
-      report();
-    }
+    ReportFailure(e);
   } catch (...) {
-    HandleException(std::make_exception_ptr(Exception()));
+    ReportFailure(Exception());
+  }
+}
+
+void TApplication::ReportFailure(const Exception& failure) {
+  if (reporting_) return;
+  reporting_ = true;
+  auto report = [this, shown = Exception(failure.Message())] {
+    try {
+      ShowException(shown);
+    } catch (...) {
+      // A report that cannot be shown is dropped; the loop must go on.
+    }
+    reporting_ = false;
+  };
+  if (initialized_) {
+    PlatformBackend().Post(std::move(report));
+  } else {
+    report();
+  }
+}
+
+void TApplication::PeerQuitRequested() {
+  if (main_form_ != nullptr) {
+    main_form_->Close();
+  } else {
+    Terminate();
   }
 }
 

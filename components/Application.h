@@ -69,12 +69,19 @@ class TApplication : public TComponent {
   void ShowException(const Exception& e);
   // Reports the exception that is being handled (call from a catch block).
   void HandleException(std::exception_ptr error);
+  // Reports a failure that is no handler's (one of the system's, found by a backend) as a
+  // handler's failure is reported: after the event being handled now, by the same rules.
+  void ReportFailure(const Exception& failure);
 
   TForm* MainForm() const { return main_form_; }
   const std::string& Title() const { return RegisteredProgramResources().title; }
 
   // Counts the reports shown so far (for diagnostics and tests).
   int ReportsShown() const { return reports_shown_; }
+
+  // For the backend: the system asks the program to end (a termination signal). It ends as by
+  // the main form's close button, or ends the loop when there is no main form.
+  void PeerQuitRequested();
 
   // For TForm.
   void FormClosed(TForm* form);

@@ -63,6 +63,10 @@ void TForm::SetColor(TColor color) {
   if (form_peer_ != nullptr) form_peer_->SetColour(PlatformColour(color_));
 }
 
+void TForm::PeerSystemColoursChanged() {
+  if (form_peer_ != nullptr) form_peer_->SetColour(PlatformColour(color_));
+}
+
 void TForm::SetFont(const TFont& font) {
   font_ = font;
   if (form_peer_ != nullptr) form_peer_->SetFont(ResolvedFont());

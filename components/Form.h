@@ -88,6 +88,9 @@ class TForm : public TControl {
   // For the backend.
   void PeerClientResized(int width, int height);
   void PeerCloseRequested() { Close(); }
+  // The system's colours, its high contrast or its theme changed: the form's colour is resolved
+  // again, as a system colour names whatever the system has now.
+  void PeerSystemColoursChanged();
   loopchart::backend::FormPeer* FormPeer() const { return form_peer_; }
   void CreateWindowPeers();
 

@@ -114,15 +114,8 @@ void QtBackend::Initialize(std::string_view title, std::string_view version,
     owned_application_ = new QApplication(argc, argv);
     qInstallMessageHandler(previous);
     toolkit_message_handler = qInstallMessageHandler(RunningMessageHandler);
-    InstallTerminationSignalHandlers([] {
-      RunHandlersSafely([] {
-        if (TForm* form = Application->MainForm()) {
-          form->Close();
-        } else {
-          Application->Terminate();
-        }
-      });
-    });
+    InstallTerminationSignalHandlers(
+        [] { RunHandlersSafely([] { Application->PeerQuitRequested(); }); });
   }
   InstallAccessibility();
   QApplication::setApplicationName(ToQString(title));

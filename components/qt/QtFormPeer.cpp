@@ -31,13 +31,11 @@ void FormWidget::resizeEvent(QResizeEvent* event) {
 }
 
 void FormWidget::changeEvent(QEvent* event) {
-  // The form's colour is resolved into the window's own palette: when the palette it inherits
-  // changes (the desktop's colour scheme, high contrast), a system colour is resolved again.
-  // The change that setting the colour makes is the form's own and is not followed.
-  if (event->type() == QEvent::PaletteChange && !recolouring_) {
-    recolouring_ = true;
-    form_.SetColor(form_.Color());
-    recolouring_ = false;
+  // The form's colour is resolved into the window's own palette: the palette it inherits changed
+  // (the desktop's colour scheme, high contrast), or the form set its colour. The form resolves
+  // it again; a palette set as it already is changes nothing, so the second round ends there.
+  if (event->type() == QEvent::PaletteChange) {
+    RunHandlersSafely([&] { form_.PeerSystemColoursChanged(); });
   }
   QWidget::changeEvent(event);
 }

@@ -25,7 +25,6 @@ class FormWidget : public QWidget {
 
  private:
   TForm& form_;
-  bool recolouring_ = false;
 };
 
 class QtFormPeer : public WidgetPeer<backend::FormPeer, FormWidget> {

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <utility>
 
+#include "components/Application.h"
 #include "components/Exception.h"
 #include "components/win32/Utf16.h"
-#include "components/win32/Win32Backend.h"
 
 namespace loopchart::win32 {
 namespace {
@@ -63,9 +63,7 @@ std::unique_ptr<Gdiplus::FontFamily> AnyInstalledFamily(INT style) {
 
 // Tells the user of a failure of the system's as a handler's failure is told: from the loop, in
 // its message box, after the event being handled now.
-void Tell(std::string message) {
-  Win32Backend::Instance().Post([message = std::move(message)] { throw Exception(message); });
-}
+void Tell(std::string message) { Application->ReportFailure(Exception(std::move(message))); }
 
 // Without a font the texts are left out, and the user is told once in the process.
 void TellNoFontOnce(const std::string& name) {

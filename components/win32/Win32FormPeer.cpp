@@ -47,10 +47,11 @@ void Win32FormPeer::SetCaption(std::string_view caption) {
 }
 
 void Win32FormPeer::SetClientSize(int width, int height) {
-  client_width_ = width;
-  client_height_ = height;
   sized_ = true;
-  ApplyClientSize();
+  if (window_ == nullptr) return;
+  const SIZE size = WindowSizeFor(width, height, dpi_);
+  SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32FormPeer::SetColour(Rgb colour) {
@@ -159,19 +160,10 @@ Win32FormPeer* Win32FormPeer::Of(HWND window) {
   return reinterpret_cast<Win32FormPeer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
-SIZE Win32FormPeer::WindowSizeAt(UINT dpi) const {
-  const RECT frame =
-      WindowRectForClient(ToPhysical(form_.ClientWidth(), dpi),
-                          ToPhysical(form_.ClientHeight(), dpi), kStyle, kExStyle, dpi);
+SIZE Win32FormPeer::WindowSizeFor(int client_width, int client_height, UINT dpi) {
+  const RECT frame = WindowRectForClient(ToPhysical(client_width, dpi),
+                                         ToPhysical(client_height, dpi), kStyle, kExStyle, dpi);
   return {frame.right - frame.left, frame.bottom - frame.top};
-}
-
-void Win32FormPeer::ApplyClientSize() {
-  if (window_ == nullptr) return;
-  const RECT frame = WindowRectForClient(ToPhysical(client_width_, dpi_),
-                                         ToPhysical(client_height_, dpi_), kStyle, kExStyle, dpi_);
-  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Win32FormPeer::MakeFont() {
@@ -190,8 +182,7 @@ void Win32FormPeer::MakeFont() {
 }
 
 void Win32FormPeer::SystemColoursChanged(UINT message) {
-  // The form's colour is resolved again: a system colour names whatever the system has now.
-  form_.SetColor(form_.Color());
+  form_.PeerSystemColoursChanged();
   for (ChildWindow* child : children_) {
     const HWND window = child->Handle();
     if (window == nullptr) continue;
@@ -258,14 +249,15 @@ LRESULT Win32FormPeer::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case WM_GETDPISCALEDSIZE:
       // Asked before a move to a monitor of another DPI: the window's size there.
-      *reinterpret_cast<SIZE*>(lparam) = WindowSizeAt(static_cast<UINT>(wparam));
+      *reinterpret_cast<SIZE*>(lparam) =
+          WindowSizeFor(form_.ClientWidth(), form_.ClientHeight(), static_cast<UINT>(wparam));
       return TRUE;
     case WM_DPICHANGED: {
       // The suggested rectangle scales the frame with the client area: only its place is taken.
       dpi_ = HIWORD(wparam);
       MakeFont();
       const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-      const SIZE size = WindowSizeAt(dpi_);
+      const SIZE size = WindowSizeFor(form_.ClientWidth(), form_.ClientHeight(), dpi_);
       SetWindowPos(window_, nullptr, suggested->left, suggested->top, size.cx, size.cy,
                    SWP_NOZORDER | SWP_NOACTIVATE);
       for (ChildWindow* child : children_) child->Place();

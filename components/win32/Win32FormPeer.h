@@ -65,10 +65,10 @@ class Win32FormPeer : public backend::FormPeer {
  private:
   LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
 
-  // The window's size, frame included, that gives its client area the form's logical client
-  // size at `dpi`: a move to a monitor of another DPI keeps that size.
-  SIZE WindowSizeAt(UINT dpi) const;
-  void ApplyClientSize();
+  // The window's size, frame included, that gives its client area the logical client size at
+  // `dpi`. The client size is the form's (ClientWidth, ClientHeight): a move to a monitor of
+  // another DPI keeps it.
+  static SIZE WindowSizeFor(int client_width, int client_height, UINT dpi);
   // The work area of the window's monitor, in physical pixels.
   std::optional<RECT> WorkArea() const;
   void MakeFont();
@@ -82,8 +82,6 @@ class Win32FormPeer : public backend::FormPeer {
   TForm& form_;
   HWND window_ = nullptr;
   UINT dpi_ = kLogicalDpi;
-  int client_width_ = 0;  // logical
-  int client_height_ = 0;
   bool sized_ = false;
   HBRUSH brush_ = nullptr;
   HFONT font_ = nullptr;
