@@ -30,10 +30,11 @@ namespace loopchart::backend {
 enum class AccessibleRole { Client, Window, Slider, Chart };
 
 // Accessibility: each control is to be exposed with its AccessibleRole (constant for its class,
-// read from the control when the peer is made), its accessible name and its description.
-// SetAccessibleText brings the last two when the peer is made and again whenever either
-// changes, never with the same texts twice, and each call is to reach the assistive technology
-// as a name- or description-changed event of what changed. A slider's value, range and steps
+// read from the control when the peer is made), its accessible name and its description, both
+// read from the control (TControl::AccessibleName, AccessibleDescription). TControl alone decides
+// that a text changed: AccessibleTextChanged says which did, never for a text that is as it was,
+// and each is to reach the assistive technology as a name- or description-changed event. A
+// slider's value, range and steps
 // are exposed as the toolkit's own slider exposes them, with a value-changed event on every
 // change, whatever its cause.
 // Each backend's header says how it does this.
@@ -47,9 +48,9 @@ class ControlPeer {
   virtual void SetTabStop(bool tab_stop) = 0;
   virtual void SetFocus() = 0;
   virtual bool HasFocus() const = 0;
-  // The control's accessible name and description as they are now (see above); a backend with
-  // no accessibility support ignores them.
-  virtual void SetAccessibleText(std::string_view /*name*/, std::string_view /*description*/) {}
+  // The control's accessible name, its description or both have changed (see above); a backend
+  // with no accessibility support ignores it.
+  virtual void AccessibleTextChanged(bool /*name*/, bool /*description*/) {}
 };
 
 // A control that draws itself onto a Canvas (TCustomControl::Paint).

@@ -149,10 +149,12 @@ void TControl::AccessibleTextChanged() {
   if (!peer_) return;
   std::string name = AccessibleName();
   std::string description = AccessibleDescription();
-  if (name == told_accessible_name_ && description == told_accessible_description_) return;
+  const bool name_changed = name != told_accessible_name_;
+  const bool description_changed = description != told_accessible_description_;
+  if (!name_changed && !description_changed) return;
   told_accessible_name_ = std::move(name);
   told_accessible_description_ = std::move(description);
-  peer_->SetAccessibleText(told_accessible_name_, told_accessible_description_);
+  peer_->AccessibleTextChanged(name_changed, description_changed);
 }
 
 void TControl::CreatePeers(Backend& backend, FormPeer& form_peer) {
@@ -170,9 +172,9 @@ void TControl::AdoptPeer(std::unique_ptr<ControlPeer> peer) {
   ApplyBoundsToPeer();
   peer_->SetTabStop(tab_stop_);
   peer_->SetVisible(visible_);
+  // The peer reads the texts from the control: the ones it is made with are no change.
   told_accessible_name_ = AccessibleName();
   told_accessible_description_ = AccessibleDescription();
-  peer_->SetAccessibleText(told_accessible_name_, told_accessible_description_);
   PeerCreated();
 }
 

@@ -84,8 +84,8 @@ class TControl : public TComponent {
   TNotifyEvent OnEnter;
 
   // What assistive technology (a screen reader) is told about the control: its role, a name
-  // saying what it is or what it is for, and a description of what it shows now. The peer is
-  // told the texts when it is made and then only when one of them has changed, so a change
+  // saying what it is or what it is for, and a description of what it shows now. The peer reads
+  // the texts from here; it is told when one of them has changed, and only then, so a change
   // that leaves them as they were (a redraw, a tick) announces nothing.
   virtual loopchart::backend::AccessibleRole AccessibleRole() const;
   // The name given to the control (from the layout), or else the one of its kind.
@@ -141,7 +141,7 @@ class TControl : public TComponent {
   bool tab_stop_ = true;
   bool visible_ = true;
   std::string accessible_name_;
-  // The texts the peer was told last.
+  // The texts as the peer had them last: what a change is measured against.
   std::string told_accessible_name_;
   std::string told_accessible_description_;
   std::unique_ptr<loopchart::backend::ControlPeer> peer_;

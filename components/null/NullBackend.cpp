@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "components/Application.h"
+#include "components/Control.h"
+#include "components/Form.h"
 #include "components/Timer.h"
+#include "components/TrackBar.h"
 
 namespace loopchart::backend {
 
@@ -14,6 +17,8 @@ ControlPeer* focused = nullptr;
 template <class Base>
 class NullControlPeer : public Base {
  public:
+  // The texts the peer is made with are recorded as the ones it was first told.
+  explicit NullControlPeer(const TControl& control) : control_(control) { RecordAccessibleText(); }
   ~NullControlPeer() override {
     if (focused == this) focused = nullptr;
   }
@@ -22,14 +27,20 @@ class NullControlPeer : public Base {
   void SetTabStop(bool) override {}
   void SetFocus() override { focused = this; }
   bool HasFocus() const override { return focused == this; }
-  void SetAccessibleText(std::string_view name, std::string_view description) override {
-    NullBackend::Instance().accessible_texts_told.push_back(std::string(name) + " | " +
-                                                            std::string(description));
+  void AccessibleTextChanged(bool, bool) override { RecordAccessibleText(); }
+
+ private:
+  void RecordAccessibleText() {
+    NullBackend::Instance().accessible_texts_told.push_back(control_.AccessibleName() + " | " +
+                                                            control_.AccessibleDescription());
   }
+
+  const TControl& control_;
 };
 
 class NullFormPeer : public NullControlPeer<FormPeer> {
  public:
+  using NullControlPeer::NullControlPeer;
   void SetCaption(std::string_view) override {}
   void SetClientSize(int, int) override {}
   void SetColour(Rgb) override {}
@@ -44,11 +55,13 @@ class NullFormPeer : public NullControlPeer<FormPeer> {
 
 class NullTrackBarPeer : public NullControlPeer<TrackBarPeer> {
  public:
+  using NullControlPeer::NullControlPeer;
   void Sync(const TTrackBar&) override {}
 };
 
 class NullPaintPeer : public NullControlPeer<PaintControlPeer> {
  public:
+  using NullControlPeer::NullControlPeer;
   void Invalidate() override {}
   void InvalidateArea(const RectF&) override {}
 };
@@ -80,14 +93,15 @@ NullBackend& NullBackend::Instance() {
   return backend;
 }
 
-std::unique_ptr<FormPeer> NullBackend::CreateFormPeer(TForm&) {
-  return std::make_unique<NullFormPeer>();
+std::unique_ptr<FormPeer> NullBackend::CreateFormPeer(TForm& form) {
+  return std::make_unique<NullFormPeer>(form);
 }
-std::unique_ptr<TrackBarPeer> NullBackend::CreateTrackBarPeer(TTrackBar&, FormPeer&) {
-  return std::make_unique<NullTrackBarPeer>();
+std::unique_ptr<TrackBarPeer> NullBackend::CreateTrackBarPeer(TTrackBar& trackbar, FormPeer&) {
+  return std::make_unique<NullTrackBarPeer>(trackbar);
 }
-std::unique_ptr<PaintControlPeer> NullBackend::CreatePaintControlPeer(TCustomControl&, FormPeer&) {
-  return std::make_unique<NullPaintPeer>();
+std::unique_ptr<PaintControlPeer> NullBackend::CreatePaintControlPeer(TCustomControl& control,
+                                                                      FormPeer&) {
+  return std::make_unique<NullPaintPeer>(control);
 }
 std::unique_ptr<TimerPeer> NullBackend::CreateTimerPeer(TTimer& timer) {
   return std::make_unique<NullTimerPeer>(timer);

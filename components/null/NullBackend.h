@@ -35,7 +35,8 @@ class NullBackend : public Backend {
 
   std::vector<std::function<void()>> posted;
   std::vector<std::string> messages_shown;
-  // Every accessible name and description a peer was told, as "name | description".
+  // The accessible name and description of a control as its peer had them when it was made and
+  // after each change it was told of, as "name | description".
   std::vector<std::string> accessible_texts_told;
   std::vector<class NullTimerPeer*> timers;
   // What the forms' screen leaves their client areas (no screen when unset), and whether the

@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include "components/Control.h"
+
 namespace loopchart::qt {
 namespace {
 
@@ -43,13 +45,10 @@ void SetAccessibleRole(QWidget& widget, backend::AccessibleRole role) {
   }
 }
 
-void SetAccessibleText(QWidget& widget, std::string_view name, std::string_view description) {
-  const QString new_name = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-  const QString new_description =
-      QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size()));
-  if (widget.accessibleName() != new_name) widget.setAccessibleName(new_name);
-  if (widget.accessibleDescription() != new_description) {
-    widget.setAccessibleDescription(new_description);
+void ShowAccessibleText(QWidget& widget, const TControl& control, bool name, bool description) {
+  if (name) widget.setAccessibleName(QString::fromStdString(control.AccessibleName()));
+  if (description) {
+    widget.setAccessibleDescription(QString::fromStdString(control.AccessibleDescription()));
   }
 }
 

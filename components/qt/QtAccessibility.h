@@ -1,10 +1,9 @@
 #pragma once
 
-#include <string_view>
-
 #include "components/Backend.h"
 
 class QWidget;
+class TControl;
 
 // The controls shown to assistive technology through Qt's accessibility interfaces: Qt's own
 // interface of each widget, with the role the control has where that differs from the one Qt
@@ -18,8 +17,9 @@ void InstallAccessibility();
 // The role `widget` is exposed with; called before its interface is first asked for.
 void SetAccessibleRole(QWidget& widget, backend::AccessibleRole role);
 
-// Sets the widget's accessible name and description; each that differs from what it was is
-// announced as changed.
-void SetAccessibleText(QWidget& widget, std::string_view name, std::string_view description);
+// Gives `widget` the control's accessible name where `name` says, and its description where
+// `description` says (the control decides what changed); Qt announces each it is given as
+// changed, and its interfaces read them from the widget.
+void ShowAccessibleText(QWidget& widget, const TControl& control, bool name, bool description);
 
 }  // namespace loopchart::qt

@@ -40,7 +40,7 @@ void FormWidget::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
 }
 
-QtFormPeer::QtFormPeer(TForm& form) : WidgetPeer(new FormWidget(form)) {}
+QtFormPeer::QtFormPeer(TForm& form) : WidgetPeer(new FormWidget(form), form) {}
 
 void QtFormPeer::SetCaption(std::string_view caption) {
   widget_->setWindowTitle(ToQString(caption));

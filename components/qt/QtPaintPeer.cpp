@@ -53,7 +53,7 @@ class PaintWidget : public QWidget {
 class QtPaintPeer : public WidgetPeer<backend::PaintControlPeer, PaintWidget> {
  public:
   QtPaintPeer(TCustomControl& control, QWidget* parent)
-      : WidgetPeer(new PaintWidget(control, parent)) {}
+      : WidgetPeer(new PaintWidget(control, parent), control) {}
   void Invalidate() override { widget_->update(); }
   void InvalidateArea(const RectF& area) override {
     PaintWidget* widget = widget_.data();

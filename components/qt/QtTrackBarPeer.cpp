@@ -279,7 +279,7 @@ class TrackBarWidget : public QSlider {
 class QtTrackBarPeer : public WidgetPeer<backend::TrackBarPeer, TrackBarWidget> {
  public:
   QtTrackBarPeer(TTrackBar& trackbar, QWidget* parent)
-      : WidgetPeer(new TrackBarWidget(trackbar, parent)) {}
+      : WidgetPeer(new TrackBarWidget(trackbar, parent), trackbar) {}
 
   void Sync(const TTrackBar& trackbar) override {
     TrackBarWidget& slider = *widget_;

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "components/Backend.h"
+#include "components/Control.h"
 #include "components/qt/QtAccessibility.h"
 
 namespace loopchart::qt::detail {
@@ -32,7 +33,10 @@ inline QWidget* WidgetOfPeer(const backend::ControlPeer* peer) {
 template <class PeerBase, class WidgetClass>
 class WidgetPeer : public PeerBase, public QtControlPeer {
  public:
-  explicit WidgetPeer(WidgetClass* widget) : widget_(widget) {}
+  // The widget is made with the control's accessible texts as they are now.
+  WidgetPeer(WidgetClass* widget, const TControl& control) : widget_(widget), control_(control) {
+    ShowAccessibleText(*widget, control, true, true);
+  }
   ~WidgetPeer() override { delete widget_.data(); }
 
   // The widget goes first when its parent window is deleted: every call checks it is still there.
@@ -55,8 +59,10 @@ class WidgetPeer : public PeerBase, public QtControlPeer {
     const WidgetClass* widget = widget_.data();
     return widget != nullptr && widget->hasFocus();
   }
-  void SetAccessibleText(std::string_view name, std::string_view description) override {
-    if (WidgetClass* widget = widget_.data()) qt::SetAccessibleText(*widget, name, description);
+  void AccessibleTextChanged(bool name, bool description) override {
+    if (WidgetClass* widget = widget_.data()) {
+      ShowAccessibleText(*widget, control_, name, description);
+    }
   }
 
   QWidget* Widget() const override { return widget_.data(); }
@@ -64,6 +70,9 @@ class WidgetPeer : public PeerBase, public QtControlPeer {
 
  protected:
   QPointer<WidgetClass> widget_;
+
+ private:
+  const TControl& control_;
 };
 
 }  // namespace loopchart::qt::detail

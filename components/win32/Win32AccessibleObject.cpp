@@ -1,6 +1,10 @@
 #include "components/win32/Win32AccessibleObject.h"
 
+#include <new>
 #include <utility>
+
+#include "components/Control.h"
+#include "components/win32/Utf16.h"
 
 namespace loopchart::win32::detail {
 namespace {
@@ -26,6 +30,20 @@ HRESULT GiveText(const std::wstring& text, BSTR* out) {
   return *out != nullptr ? S_OK : E_OUTOFMEMORY;
 }
 
+// A text of the control, as it is now; no exception leaves a COM method.
+template <class Read>
+HRESULT GiveControlText(Read read, BSTR* out) {
+  if (out == nullptr) return E_POINTER;
+  *out = nullptr;
+  try {
+    return GiveText(Utf16(read()), out);
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_FAIL;
+  }
+}
+
 HRESULT GiveNumber(LONG number, VARIANT* out) {
   if (out == nullptr) return E_POINTER;
   VariantInit(out);
@@ -36,28 +54,26 @@ HRESULT GiveNumber(LONG number, VARIANT* out) {
 
 }  // namespace
 
-AccessibleObject* AccessibleObject::Create(HWND window, backend::AccessibleRole role,
-                                           ValueText value) {
-  return new AccessibleObject(window, role, std::move(value));
+AccessibleObject* AccessibleObject::Create(HWND window, const TControl& control, ValueText value) {
+  return new AccessibleObject(window, control, std::move(value));
 }
 
-AccessibleObject::AccessibleObject(HWND window, backend::AccessibleRole role, ValueText value)
-    : window_(window), role_(SystemRole(role)), value_(std::move(value)) {}
+AccessibleObject::AccessibleObject(HWND window, const TControl& control, ValueText value)
+    : window_(window),
+      role_(SystemRole(control.AccessibleRole())),
+      value_(std::move(value)),
+      control_(&control) {}
 
 AccessibleObject::~AccessibleObject() {
   if (proxy_ != nullptr) proxy_->Release();
   if (type_info_ != nullptr) type_info_->Release();
 }
 
-void AccessibleObject::SetTexts(std::wstring name, std::wstring description) {
-  name_ = std::move(name);
-  description_ = std::move(description);
-}
-
 void AccessibleObject::Disconnect() {
   if (window_ == nullptr) return;
   window_ = nullptr;
   value_ = nullptr;
+  control_ = nullptr;
   if (proxy_ != nullptr) {
     proxy_->Release();
     proxy_ = nullptr;
@@ -163,7 +179,7 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::Invoke(DISPID id, REFIID, LCID, WORD
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accName(VARIANT child, BSTR* name) {
   if (window_ == nullptr) return CO_E_OBJNOTCONNECTED;
   if (!IsSelf(child)) return E_INVALIDARG;
-  return GiveText(name_, name);
+  return GiveControlText([this] { return control_->AccessibleName(); }, name);
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accValue(VARIANT child, BSTR* value) {
@@ -179,7 +195,7 @@ HRESULT STDMETHODCALLTYPE AccessibleObject::get_accValue(VARIANT child, BSTR* va
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accDescription(VARIANT child, BSTR* description) {
   if (window_ == nullptr) return CO_E_OBJNOTCONNECTED;
   if (!IsSelf(child)) return E_INVALIDARG;
-  return GiveText(description_, description);
+  return GiveControlText([this] { return control_->AccessibleDescription(); }, description);
 }
 
 HRESULT STDMETHODCALLTYPE AccessibleObject::get_accRole(VARIANT child, VARIANT* role) {

@@ -10,13 +10,16 @@
 
 #include "components/Backend.h"
 
+class TControl;
+
 namespace loopchart::win32::detail {
 
 // A control's window as Active Accessibility clients read it (its OBJID_CLIENT object): the
-// control's role, the name and description the control gives, its value where it has one, its
-// state and its place on the screen. Everything else (the parent, navigation, hit tests, the
-// focused object, selection, default actions, keyboard shortcut, help) is the answer of the
-// system's standard proxy for the same window. No children: any other child id is E_INVALIDARG.
+// control's role, the name and description the control gives (read from the control at each
+// call), its value where it has one, its state and its place on the screen. Everything else (the
+// parent, navigation, hit tests, the focused object, selection, default actions, keyboard shortcut,
+// help) is the answer of the system's standard proxy for the same window. No children: any other
+// child id is E_INVALIDARG.
 //
 // Lives in the single-threaded apartment of the window's thread, so every call comes on that
 // thread, also from clients in other processes. Once disconnected (the window or the control's
@@ -38,12 +41,11 @@ class AccessibleObject final : public IAccessible, public IOleWindow {
   // The value as text, or none for a control that has no value.
   using ValueText = std::function<std::optional<std::wstring>()>;
 
-  // A new object for `window`, with one reference: the caller's.
-  static AccessibleObject* Create(HWND window, backend::AccessibleRole role, ValueText value);
+  // A new object for `window`, which shows `control`, with one reference: the caller's. The
+  // control outlives the object's connection.
+  static AccessibleObject* Create(HWND window, const TControl& control, ValueText value);
 
-  // The texts the control gives now; an empty one is none (S_FALSE and a null string).
-  void SetTexts(std::wstring name, std::wstring description);
-  // From now on every call fails, here and in other processes.
+  // From now on every call fails, here and in other processes, and the control is not read again.
   void Disconnect();
 
   AccessibleObject(const AccessibleObject&) = delete;
@@ -94,7 +96,7 @@ class AccessibleObject final : public IAccessible, public IOleWindow {
   HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL enter) override;
 
  private:
-  AccessibleObject(HWND window, backend::AccessibleRole role, ValueText value);
+  AccessibleObject(HWND window, const TControl& control, ValueText value);
   // Only Release deletes it.
   ~AccessibleObject();
 
@@ -110,8 +112,7 @@ class AccessibleObject final : public IAccessible, public IOleWindow {
   HWND window_;
   LONG role_;
   ValueText value_;
-  std::wstring name_;
-  std::wstring description_;
+  const TControl* control_;  // null once disconnected
   IAccessible* proxy_ = nullptr;
   ITypeInfo* type_info_ = nullptr;
 };

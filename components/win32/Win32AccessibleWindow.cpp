@@ -2,17 +2,14 @@
 
 #include <utility>
 
-#include "components/win32/Utf16.h"
-
 namespace loopchart::win32::detail {
 
-void AccessibleWindow::Attach(HWND window, backend::AccessibleRole role,
+void AccessibleWindow::Attach(HWND window, const TControl& control,
                               AccessibleObject::ValueText value) {
   Disconnect();
   if (window == nullptr) return;
   window_ = window;
-  object_ = AccessibleObject::Create(window, role, std::move(value));
-  object_->SetTexts(name_, description_);
+  object_ = AccessibleObject::Create(window, control, std::move(value));
 }
 
 std::optional<LRESULT> AccessibleWindow::Answer(WPARAM flags, LPARAM object_id) {
@@ -26,20 +23,9 @@ std::optional<LRESULT> AccessibleWindow::Answer(WPARAM flags, LPARAM object_id) 
   return result;
 }
 
-void AccessibleWindow::SetTexts(std::string_view name, std::string_view description) {
-  std::wstring new_name = Utf16(name);
-  std::wstring new_description = Utf16(description);
-  const bool first = !told_;
-  const bool name_changed = new_name != name_;
-  const bool description_changed = new_description != description_;
-  told_ = true;
-  name_ = std::move(new_name);
-  description_ = std::move(new_description);
-  // The object has the new texts before anyone is told: a client reads them on the event.
-  if (object_ != nullptr) object_->SetTexts(name_, description_);
-  if (first) return;
-  if (name_changed) Announce(EVENT_OBJECT_NAMECHANGE);
-  if (description_changed) Announce(EVENT_OBJECT_DESCRIPTIONCHANGE);
+void AccessibleWindow::TextsChanged(bool name, bool description) const {
+  if (name) Announce(EVENT_OBJECT_NAMECHANGE);
+  if (description) Announce(EVENT_OBJECT_DESCRIPTIONCHANGE);
 }
 
 void AccessibleWindow::Announce(DWORD event) const {

@@ -3,8 +3,6 @@
 #include "components/win32/WindowsApi.h"
 
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "components/Backend.h"
 #include "components/win32/Win32AccessibleObject.h"
@@ -12,8 +10,8 @@
 namespace loopchart::win32::detail {
 
 // The accessible object of one control's window, from the window's making to its end: given to
-// clients on WM_GETOBJECT, told the control's texts, and disconnected from every client when the
-// window or its peer goes, whichever is first.
+// clients on WM_GETOBJECT, announcing the changes of the control's texts, and disconnected from
+// every client when the window or its peer goes, whichever is first.
 class AccessibleWindow {
  public:
   AccessibleWindow() = default;
@@ -21,14 +19,13 @@ class AccessibleWindow {
   AccessibleWindow(const AccessibleWindow&) = delete;
   AccessibleWindow& operator=(const AccessibleWindow&) = delete;
 
-  void Attach(HWND window, backend::AccessibleRole role, AccessibleObject::ValueText value = {});
+  void Attach(HWND window, const TControl& control, AccessibleObject::ValueText value = {});
   // The answer to WM_GETOBJECT: the object for OBJID_CLIENT, nothing for any other id (the
   // window procedure lets the system answer those).
   std::optional<LRESULT> Answer(WPARAM flags, LPARAM object_id);
-  // The control's texts as they are now. Each that differs from the one before is announced
-  // (EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE); the first texts are the ones the
-  // window is made with, not a change.
-  void SetTexts(std::string_view name, std::string_view description);
+  // The control's name, its description or both have changed: each is announced
+  // (EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_DESCRIPTIONCHANGE), and clients read the new texts.
+  void TextsChanged(bool name, bool description) const;
   // Raises `event` for the window's client object.
   void Announce(DWORD event) const;
   void Disconnect();
@@ -36,9 +33,6 @@ class AccessibleWindow {
  private:
   HWND window_ = nullptr;
   AccessibleObject* object_ = nullptr;
-  bool told_ = false;
-  std::wstring name_;
-  std::wstring description_;
 };
 
 }  // namespace loopchart::win32::detail

@@ -19,10 +19,9 @@ void ChildWindow::Place() {
                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void ChildWindow::Attach(HWND window, backend::AccessibleRole role,
-                         AccessibleObject::ValueText value) {
+void ChildWindow::Attach(HWND window, const TControl& control, AccessibleObject::ValueText value) {
   window_ = window;
-  accessible_.Attach(window, role, std::move(value));
+  accessible_.Attach(window, control, std::move(value));
   if (form_ == nullptr) return;
   form_->AddChild(this);
   if (window_ != nullptr && form_->Font() != nullptr) {

@@ -34,7 +34,7 @@ class ChildWindow {
  protected:
   explicit ChildWindow(Win32FormPeer& form) : form_(&form) {}
   // The control's window, exposed with the control's role and, where it has one, its value.
-  void Attach(HWND window, backend::AccessibleRole role, AccessibleObject::ValueText value = {});
+  void Attach(HWND window, const TControl& control, AccessibleObject::ValueText value = {});
   void Detach();
 
   Win32FormPeer* form_;
@@ -65,8 +65,8 @@ class ChildPeer : public PeerBase, public ChildWindow {
     if (window_ != nullptr) ::SetFocus(window_);
   }
   bool HasFocus() const override { return window_ != nullptr && GetFocus() == window_; }
-  void SetAccessibleText(std::string_view name, std::string_view description) override {
-    accessible_.SetTexts(name, description);
+  void AccessibleTextChanged(bool name, bool description) override {
+    accessible_.TextsChanged(name, description);
   }
 };
 

@@ -17,7 +17,7 @@ Win32PaintPeer::Win32PaintPeer(TCustomControl& control, Win32FormPeer& form)
   TellGdiPlusFailureOnce();
   const HWND window = CreateWindowExW(0, kPaintClass, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 0, 0,
                                       0, 0, form.Handle(), nullptr, ModuleInstance(), this);
-  Attach(window, control.AccessibleRole());
+  Attach(window, control);
 }
 
 Win32PaintPeer::~Win32PaintPeer() {

@@ -29,7 +29,7 @@ Win32TrackBarPeer::Win32TrackBarPeer(TTrackBar& trackbar, Win32FormPeer& form)
   SetPropW(window, kPeerProperty, static_cast<ChildWindow*>(this));
   SetWindowSubclass(window, SubclassProc, kTrackBarSubclass, 0);
   tooltip_ = reinterpret_cast<HWND>(SendMessageW(window, TBM_GETTOOLTIPS, 0, 0));
-  Attach(window, trackbar.AccessibleRole(), [this]() -> std::optional<std::wstring> {
+  Attach(window, trackbar, [this]() -> std::optional<std::wstring> {
     return std::to_wstring(static_cast<int>(SendMessageW(window_, TBM_GETPOS, 0, 0)));
   });
   value_events_.Attach(window);
