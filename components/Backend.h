@@ -34,10 +34,9 @@ enum class AccessibleRole { Client, Window, Slider, Chart };
 // read from the control (TControl::AccessibleName, AccessibleDescription). TControl alone decides
 // that a text changed: AccessibleTextChanged says which did, never for a text that is as it was,
 // and each is to reach the assistive technology as a name- or description-changed event. A
-// slider's value, range and steps
-// are exposed as the toolkit's own slider exposes them, with a value-changed event on every
-// change, whatever its cause.
-// Each backend's header says how it does this.
+// slider's value, range and steps are exposed as the toolkit's own slider exposes them, with a
+// value-changed event on every change, whatever its cause. Each backend's header says how it
+// does this.
 class ControlPeer {
  public:
   virtual ~ControlPeer() = default;
