@@ -220,10 +220,12 @@ double ThreadMicroseconds() {
 }
 
 constexpr int kPairedRounds = 21;
-// A tick's repaint at 737x393 takes at most this many times its floor (paired); the larger
-// cases are reported as measured.
-constexpr double kTarget = 1.5;
 constexpr double kPairedBlockMs = 10.0;
+
+// A tick's repaint at the window's size takes at most this many times its floor (paired); the
+// larger cases are reported as measured.
+constexpr double kTarget = 1.5;
+bool HeldToTarget(const FrameCase& c) { return c.width == 737 && c.height == 393; }
 
 // A case's frame and floor timed in alternating blocks of about `block_ms` of CPU time each,
 // `rounds` times: the median of the rounds' ratios. Both sides of each ratio are measured within
@@ -287,7 +289,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       }
       std::printf("%-26s %10.1f %10.1f %9.2f %9.2f %9s %13s\n", c.Name().c_str(), frame->second,
                   floor->second, frame->second / floor->second, paired,
-                  paired <= kTarget ? "<=1.5 ok" : ">1.5 MISS", full_ratio);
+                  !HeldToTarget(c)    ? "measured"
+                  : paired <= kTarget ? "<=1.5 ok"
+                                      : ">1.5 MISS",
+                  full_ratio);
       std::fflush(stdout);
     }
   }

@@ -12,13 +12,17 @@
 #                            beside the label window, a bare Qt window with a slider and one text
 #                            label (targets <= 1.10 x, <= +1 MiB), by spawning the helpers
 #                            startup_loopchart and startup_bare
+#   bench/scrolling-cpu.sh   CPU over 20 s of scrolling in a real X11 window under Xvfb, at scale
+#                            1 and 2, beside the same chart made with Qt Charts
+#                            (scrolling_qtcharts; target <= 0.5 x)
 # Arguments go to the two Google Benchmark executables (e.g. --benchmark_repetitions=5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh bench
 cmake --preset release -DCMAKE_CXX_FLAGS=
 cmake --build --preset release -j "$(nproc)" \
-  --target loopchart_bench loopchart_frame_bench loopchart_startup_bench
+  --target loopchart_bench loopchart_frame_bench loopchart_startup_bench loopchart \
+  scrolling_qtcharts
 echo "== tick"
 build/release/bench/loopchart_bench "$@"
 echo
@@ -28,3 +32,6 @@ build/release/bench/loopchart_frame_bench --benchmark_repetitions=5 \
 echo
 echo "== start-up and peak memory, against the label window (offscreen)"
 build/release/bench/loopchart_startup_bench
+echo
+echo "== CPU while scrolling, against the Qt Charts peer (X11 under Xvfb)"
+bash bench/scrolling-cpu.sh build/release
