@@ -242,14 +242,17 @@ void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geome
   const RectF whole{0.0, 0.0, width, height};
   if (!whole.Intersects(area)) return;
   const RectF& plot = geometry.plot;
-  if (plot.IsEmpty()) {
+  // The plot's background fills between the centre lines of the frame's edges (see below); the
+  // chart's fills around that, edge to edge with it, so that each pixel is filled once and every
+  // pixel at every pixel ratio.
+  const RectF inside{plot.left + 0.5, plot.top + 0.5, plot.right - 0.5, plot.bottom - 0.5};
+  if (plot.IsEmpty() || inside.IsEmpty()) {
     canvas.FillRect(whole, backdrop.background);
   } else {
-    // Around the plot, which has a fill of its own: each pixel is filled once.
-    const RectF bands[] = {{0.0, 0.0, width, plot.top},
-                           {0.0, plot.top, plot.left, plot.bottom},
-                           {plot.right, plot.top, width, plot.bottom},
-                           {0.0, plot.bottom, width, height}};
+    const RectF bands[] = {{0.0, 0.0, width, inside.top},
+                           {0.0, inside.top, inside.left, inside.bottom},
+                           {inside.right, inside.top, width, inside.bottom},
+                           {0.0, inside.bottom, width, height}};
     for (const RectF& band : bands) {
       if (band.Intersects(area)) canvas.FillRect(band, backdrop.background);
     }
@@ -280,8 +283,7 @@ void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geome
     const double frame_top = plot.top + 0.5;
     const double frame_bottom = plot.bottom - 0.5;
     if (plot.Intersects(area)) {
-      canvas.FillRect({frame_left, frame_top, frame_right, frame_bottom},
-                      backdrop.plot_background);
+      if (!inside.IsEmpty()) canvas.FillRect(inside, backdrop.plot_background);
       for (const double tick : geometry.bottom_ticks) {
         const double x = Crisp(geometry.bottom.ToPixel(tick), plot.left, plot.right);
         canvas.DrawLine({x, frame_top}, {x, frame_bottom}, backdrop.grid, 1.0);
@@ -300,7 +302,11 @@ void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geome
 
     // Below the plot: the tick marks, then the labels' band.
     const double label_top = plot.bottom + BottomLabelGap(line);
-    const bool bottom_ticks = shows({plot.left, frame_bottom, plot.right, frame_bottom + kTickLength});
+    // A tick mark's pixels inside the plot are the frame's, drawn there in the same colour: the
+    // marks count as reaching into the area only below the plot's edge.
+    const bool bottom_ticks =
+        area.Intersects({plot.left - kInkMargin, plot.bottom, plot.right + kInkMargin,
+                         plot.bottom + kTickLength + kInkMargin});
     const bool bottom_labels = shows({0.0, label_top, width, label_top + line});
     for (std::size_t i = 0; i < geometry.bottom_ticks.size() && (bottom_ticks || bottom_labels);
          ++i) {
@@ -318,7 +324,9 @@ void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geome
     }
     // Left of the plot: the tick marks, then the labels' column, which ends at label_right.
     const double label_right = plot.left - kTickLength - kLabelGap;
-    const bool left_ticks = shows({frame_left - kTickLength, plot.top, frame_left, plot.bottom});
+    const bool left_ticks =
+        area.Intersects({plot.left - kTickLength - kInkMargin, plot.top - kInkMargin, plot.left,
+                         plot.bottom + kInkMargin});
     const bool left_labels =
         shows({0.0, plot.top - line / 2.0, label_right, plot.bottom + line / 2.0});
     for (const double tick : geometry.left_ticks) {

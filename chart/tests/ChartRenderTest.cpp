@@ -282,18 +282,20 @@ TEST(DrawChartBackdrop, FillsFramesAndMarksEveryTickCrisply) {
   const auto fills = canvas.Of(Kind::FillRect);
   ASSERT_FALSE(fills.empty());
   const RectF frame{0.0, 0.0, 737.0, 393.0};
+  // The plot's background reaches the frame's centre lines, under the frame; the chart's fills
+  // the rest, edge to edge with it.
+  const RectF inside{plot.left + 0.5, plot.top + 0.5, plot.right - 0.5, plot.bottom - 0.5};
   double background_area = 0.0;
   for (std::size_t i = 0; i + 1 < fills.size(); ++i) {
     EXPECT_EQ(fills[i]->colour, kBackground);
     EXPECT_TRUE(Within(fills[i]->rect, frame));
-    EXPECT_FALSE(Overlap(fills[i]->rect, plot));
+    EXPECT_FALSE(Overlap(fills[i]->rect, inside));
     for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(Overlap(fills[i]->rect, fills[j]->rect));
     background_area += fills[i]->rect.Width() * fills[i]->rect.Height();
   }
-  EXPECT_DOUBLE_EQ(background_area, frame.Width() * frame.Height() - plot.Width() * plot.Height());
-  // The plot's background reaches the frame's centre lines, under the frame.
-  EXPECT_EQ(fills.back()->rect,
-            (RectF{plot.left + 0.5, plot.top + 0.5, plot.right - 0.5, plot.bottom - 0.5}));
+  EXPECT_DOUBLE_EQ(background_area,
+                   frame.Width() * frame.Height() - inside.Width() * inside.Height());
+  EXPECT_EQ(fills.back()->rect, inside);
   EXPECT_EQ(fills.back()->colour, kPlotBackground);
 
   // The grid: one crisp 1-pixel line across the plot at every tick, between the frame's centre
@@ -877,13 +879,13 @@ std::vector<const Call*> BackdropDrawing(const RecordingCanvas& canvas) {
   return drawing;
 }
 
-// Where a backdrop call's pixels fall, by the fixed metrics.
+// Where a backdrop call's pixels fall, by the fixed metrics, at pixel ratio 1.
 RectF Reach(const Call& call) {
   switch (call.kind) {
     case Kind::FillRect: return call.rect;
     case Kind::DrawText: return call.text_box;
     case Kind::DrawLine:
-      if (const std::optional<RectF> area = AxisParallelLineArea(call.from, call.to, call.width)) {
+      if (const std::optional<RectF> area = DeviceLineArea(call.from, call.to, call.width, 1.0)) {
         return *area;
       }
       return RectF{std::min(call.from.x, call.to.x), std::min(call.from.y, call.to.y),
@@ -891,6 +893,17 @@ RectF Reach(const Call& call) {
           .Inflated(call.width);
     default: return {};
   }
+}
+
+// Where a piece left out of a repaint would have shown. A tick mark begins on the frame's centre
+// line, so its pixels inside the plot are the frame's own, drawn there in the same colour: only
+// its part outside the plot counts.
+RectF Shows(const Call& call, const RectF& plot) {
+  RectF reach = Reach(call);
+  if (call.kind != Kind::DrawLine || call.colour != kAxis || Within(reach, plot)) return reach;
+  if (reach.top < plot.bottom && reach.bottom > plot.bottom) reach.top = plot.bottom;
+  if (reach.left < plot.left && reach.right > plot.left) reach.right = plot.left;
+  return reach;
 }
 
 struct AreaCase {
@@ -948,7 +961,7 @@ TEST_P(PartialRepaint, DrawsWhatReachesIntoTheAreaAsTheWholeFrameDoes) {
       ++next;
       continue;
     }
-    EXPECT_FALSE(Reach(*call).Intersects(area))
+    EXPECT_FALSE(Shows(*call, geometry.plot).Intersects(area))
         << "a piece reaching into the area is left out: kind " << static_cast<int>(call->kind)
         << " " << call->text;
   }
@@ -995,10 +1008,13 @@ TEST(PartialRepaint, ATicksRepaintOfThePlotDrawsNoTextAndNothingOutsideIt) {
   DrawChart(scene, geometry, canvas, geometry.plot);
   EXPECT_TRUE(canvas.Of(Kind::DrawText).empty());
   EXPECT_FALSE(canvas.Of(Kind::FillDots).empty());
+  // Of the backdrop only the plot's fill, grid and frame, and the chart's background where it
+  // meets the plot's fill under the frame.
   for (const Call* call : BackdropDrawing(canvas)) {
-    EXPECT_TRUE(Within(Reach(*call), geometry.plot))
-        << "kind " << static_cast<int>(call->kind) << " at " << Reach(*call).left << ","
-        << Reach(*call).top;
+    const RectF reach = Reach(*call);
+    const bool background = call->kind == Kind::FillRect && call->colour == kBackground;
+    EXPECT_TRUE(background ? reach.Intersects(geometry.plot) : Within(reach, geometry.plot))
+        << "kind " << static_cast<int>(call->kind) << " at " << reach.left << "," << reach.top;
   }
 }
 
