@@ -1,14 +1,15 @@
-// Start-up and peak memory of the program beside two reference windows, all on
+// Start-up and peak memory of the program beside reference windows, all on
 // the offscreen platform in one pinned environment, in one run: it starts the
 // helpers startup_loopchart (the program's window, built as the program builds
-// it), startup_bare (a window with one QSlider) and startup_bare label (the
+// it), startup_bare (a window with one QSlider), startup_bare label (the
 // same with one text label: the label window, which pays for the font database
-// as any window with text must) by turns, and measures from just before each
+// as any window with text must) and, where it was built, scrolling_qtcharts (the
+// same chart made with Qt Charts) by turns, and measures from just before each
 // process is spawned to the end of its first paint, which the helper reports on
 // the shared monotonic clock. Each helper then repaints 1,000 times (the
 // program: 1,000 ticks) and reports its peak resident memory (VmHWM).
 //
-// Then, for the program's window and the label window, it counts the
+// Then, for the program's window, the label window and the Qt Charts peer, it counts the
 // instructions from process start to the end of the first paint under
 // valgrind's callgrind (the helper ends there): a figure that does not move
 // with the machine's load.
@@ -36,6 +37,7 @@ namespace {
 
 constexpr double kStartupTarget = 1.10;  // x the label window
 constexpr double kMemoryTarget = 1.0;    // MiB over the label window
+constexpr double kPeerTarget = 0.75;     // x the Qt Charts peer's start-up
 
 struct Sample {
   double startup_ms = 0.0;
@@ -188,12 +190,17 @@ int main(int argc, char** argv) {
   const PinnedEnvironment environment(directory / "startup-home");
   constexpr int kProgram = 0;
   constexpr int kLabel = 2;
-  constexpr int kHelpers = 3;
-  const Helper helpers[kHelpers] = {
+  constexpr int kPeer = 3;  // where it was built
+  std::vector<Helper> helpers = {
       {"loopchart window", directory / "startup_loopchart", {}},
       {"bare window + slider", directory / "startup_bare", {}},
       {"label window", directory / "startup_bare", {"label"}},
   };
+  if (std::filesystem::exists(directory / "scrolling_qtcharts")) {
+    helpers.push_back({"Qt Charts peer", directory / "scrolling_qtcharts", {}});
+  }
+  const int kHelpers = static_cast<int>(helpers.size());
+  const bool with_peer = kHelpers > kPeer;
 
   // One unmeasured run each first: fontconfig's cache and the page cache are then warm for all.
   for (const Helper& helper : helpers) {
@@ -204,8 +211,8 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  std::vector<double> startup[kHelpers];
-  std::vector<long> peak[kHelpers];
+  std::vector<std::vector<double>> startup(helpers.size());
+  std::vector<std::vector<long>> peak(helpers.size());
   for (int round = 0; round < rounds; ++round) {
     for (int turn = 0; turn < kHelpers; ++turn) {
       const int which = (round + turn) % kHelpers;  // by turns, each first in its rounds
@@ -220,8 +227,8 @@ int main(int argc, char** argv) {
     }
   }
 
-  double startup_ms[kHelpers];
-  double peak_mib[kHelpers];
+  std::vector<double> startup_ms(helpers.size());
+  std::vector<double> peak_mib(helpers.size());
   for (int i = 0; i < kHelpers; ++i) {
     startup_ms[i] = Median(startup[i]);
     peak_mib[i] = static_cast<double>(Median(peak[i])) / 1024.0;
@@ -239,11 +246,18 @@ int main(int argc, char** argv) {
   }
   std::printf("  start-up ratio to the label window %.2f, target <= %.2f: %s\n", startup_ratio,
               kStartupTarget, Verdict(startup_ratio <= kStartupTarget));
+  if (with_peer) {
+    const double peer_ratio = startup_ms[kProgram] / startup_ms[kPeer];
+    std::printf("  start-up ratio to the Qt Charts peer %.2f, target <= %.2f: %s\n", peer_ratio,
+                kPeerTarget, Verdict(peer_ratio <= kPeerTarget));
+  }
 
   if (callgrind_rounds > 0) {
-    std::vector<long long> counts[kHelpers];
+    std::vector<int> counted = {kProgram, kLabel};
+    if (with_peer) counted.push_back(kPeer);
+    std::vector<std::vector<long long>> counts(helpers.size());
     for (int round = 0; round < callgrind_rounds; ++round) {
-      for (const int which : {kProgram, kLabel}) {
+      for (const int which : counted) {
         const long long count = CountInstructions(helpers[which], environment,
                                                   directory / "startup-home" / "callgrind.out");
         if (count < 0) {
@@ -261,7 +275,7 @@ int main(int argc, char** argv) {
     const auto fewest = [&](int which) {
       return static_cast<double>(*std::min_element(counts[which].begin(), counts[which].end()));
     };
-    for (const int which : {kProgram, kLabel}) {
+    for (const int which : counted) {
       const auto [low, high] = std::minmax_element(counts[which].begin(), counts[which].end());
       std::printf("  %-22s %7.2f M  (most %.2f M)  x%.3f of the label window\n",
                   helpers[which].title, static_cast<double>(*low) / 1e6,
@@ -270,6 +284,11 @@ int main(int argc, char** argv) {
     const double instruction_ratio = fewest(kProgram) / fewest(kLabel);
     std::printf("  instruction ratio to the label window %.3f, target <= %.2f: %s\n",
                 instruction_ratio, kStartupTarget, Verdict(instruction_ratio <= kStartupTarget));
+    if (with_peer) {
+      const double peer_ratio = fewest(kProgram) / fewest(kPeer);
+      std::printf("  instruction ratio to the Qt Charts peer %.3f, target <= %.2f: %s\n",
+                  peer_ratio, kPeerTarget, Verdict(peer_ratio <= kPeerTarget));
+    }
   }
 
   std::printf("peak resident memory (VmHWM) after 1,000 ticks (repaints), median:\n");

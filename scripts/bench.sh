@@ -6,19 +6,23 @@
 #                            beside its floor (the same series' pixels the fastest way found), at
 #                            pixel ratios 1, 1.5 and 2, the runs repeated in random interleaved
 #                            order, then each frame's ratio to its floor measured in paired blocks
-#                            of each, taken in turns (target <= 1.3)
+#                            of each, taken in turns (target <= 1.5 at 737x393)
 #   loopchart_startup_bench  start-up to the first painted chart (wall clock, interleaved runs,
 #                            and instructions under callgrind) and peak memory after 1,000 ticks,
 #                            beside the label window, a bare Qt window with a slider and one text
 #                            label (targets <= 1.10 x, <= +1 MiB), by spawning the helpers
 #                            startup_loopchart and startup_bare
+#   bench/scrolling-cpu.sh   CPU over 20 s of scrolling in a real X11 window under Xvfb, at scale
+#                            1 and 2, beside the same chart made with Qt Charts
+#                            (scrolling_qtcharts; target <= 0.5 x)
 # Arguments go to the two Google Benchmark executables (e.g. --benchmark_repetitions=5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh bench
 cmake --preset release -DCMAKE_CXX_FLAGS=
 cmake --build --preset release -j "$(nproc)" \
-  --target loopchart_bench loopchart_frame_bench loopchart_startup_bench
+  --target loopchart_bench loopchart_frame_bench loopchart_startup_bench loopchart \
+  scrolling_qtcharts
 echo "== tick"
 build/release/bench/loopchart_bench "$@"
 echo
@@ -28,3 +32,6 @@ build/release/bench/loopchart_frame_bench --benchmark_repetitions=5 \
 echo
 echo "== start-up and peak memory, against the label window (offscreen)"
 build/release/bench/loopchart_startup_bench
+echo
+echo "== CPU while scrolling, against the Qt Charts peer (X11 under Xvfb)"
+bash bench/scrolling-cpu.sh build/release

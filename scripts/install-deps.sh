@@ -7,8 +7,10 @@ what=${1:-build}
 build=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
 # The program in a real window under Xvfb, with a screenshot.
 display=(xvfb xauth imagemagick x11-utils xdotool dbus python3-xlib)
-# The benchmarks' build configures the tests too; valgrind counts start-up's instructions.
-bench=(libbenchmark-dev libgtest-dev valgrind)
+# The benchmarks' build configures the tests too; valgrind counts start-up's instructions; the
+# scrolling chart made with Qt Charts is the peer of the CPU figure, taken in a window under Xvfb.
+bench=(libbenchmark-dev libgtest-dev valgrind qt6-charts-dev libqt6opengl6-dev
+       "${display[@]}")
 # The accessibility test: the desktop's accessibility bus and registry, read from Python.
 accessibility=(at-spi2-core python3-pyatspi)
 # The program on Wayland, in a headless compositor.

@@ -38,6 +38,9 @@ class NullBackend : public Backend {
   // The accessible name and description of a control as its peer had them when it was made and
   // after each change it was told of, as "name | description".
   std::vector<std::string> accessible_texts_told;
+  // Every repaint a control asked its peer for, in order: of an area, or of everything
+  // (std::nullopt).
+  std::vector<std::optional<RectF>> repaints_asked;
   std::vector<class NullTimerPeer*> timers;
   // What the forms' screen leaves their client areas (no screen when unset), and whether the
   // system is in high contrast: set by a test.

@@ -200,10 +200,6 @@ bool QtBackend::HighContrast() const {
 
 QWidget* WidgetOf(const TControl& control) { return WidgetOfPeer(control.Peer()); }
 
-const QtPaintCache* PaintCacheOf(const TControl& control) {
-  return detail::PaintCacheOfPeer(control);
-}
-
 }  // namespace loopchart::qt
 
 namespace loopchart::backend {

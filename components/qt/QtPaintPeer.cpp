@@ -24,14 +24,17 @@ class PaintWidget : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
-  const QtPaintCache& Cache() const { return cache_; }
-
  protected:
-  void paintEvent(QPaintEvent*) override {
+  // Qt limits the painter to the event's region; the control is told its bounding rectangle.
+  void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     QtCanvas canvas(painter, &cache_);
+    const QRect area = event->rect();
     RunHandlersSafely([&] {
-      control_.PeerPaint(canvas, {static_cast<double>(width()), static_cast<double>(height())});
+      control_.PeerPaint(
+          canvas, {static_cast<double>(width()), static_cast<double>(height())},
+          {static_cast<double>(area.left()), static_cast<double>(area.top()),
+           static_cast<double>(area.right() + 1), static_cast<double>(area.bottom() + 1)});
     });
   }
   bool event(QEvent* event) override {
@@ -72,12 +75,6 @@ class QtPaintPeer : public WidgetPeer<backend::PaintControlPeer, PaintWidget> {
 
 std::unique_ptr<backend::PaintControlPeer> MakePaintPeer(TCustomControl& control, QWidget* parent) {
   return std::make_unique<QtPaintPeer>(control, parent);
-}
-
-const QtPaintCache* PaintCacheOfPeer(const TControl& control) {
-  const auto* peer = dynamic_cast<const QtPaintPeer*>(control.Peer());
-  const PaintWidget* widget = peer != nullptr ? peer->widget() : nullptr;
-  return widget != nullptr ? &widget->Cache() : nullptr;
 }
 
 }  // namespace loopchart::qt::detail

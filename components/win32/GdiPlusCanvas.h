@@ -29,7 +29,9 @@ void TellGdiPlusFailureOnce();
 // [i, i + 1) x [j, j + 1), as the Canvas interface counts, so a line through
 // x + 0.5 is crisp. Fills and axis-parallel lines are drawn without
 // antialiasing, on the device pixels the Canvas interface's rule gives;
-// polylines, slanted lines and dots with it.
+// polylines, slanted lines and dots with it. The clip the Graphics has when
+// the canvas is made (the part of the picture being repainted) stays: SetClip
+// narrows it.
 class GdiPlusCanvas : public Canvas {
  public:
   GdiPlusCanvas(Gdiplus::Graphics& graphics, double scale);
@@ -45,7 +47,6 @@ class GdiPlusCanvas : public Canvas {
                 VerticalAlign v) override;
   void SetClip(const RectF& rect) override;
   void ResetClip() override;
-  std::uint64_t MeasureKey() const override;
 
   static Gdiplus::Color ToColor(Rgb colour) {
     return Gdiplus::Color(colour.alpha, colour.red, colour.green, colour.blue);
@@ -59,6 +60,7 @@ class GdiPlusCanvas : public Canvas {
   Gdiplus::REAL PenWidth(double width) const;
 
   Gdiplus::Graphics& graphics_;
+  Gdiplus::Region painted_;  // the clip the canvas was made with, in its logical pixels
   double scale_;
   bool antialiasing_ = false;
   std::unique_ptr<Gdiplus::FontFamily> family_;
