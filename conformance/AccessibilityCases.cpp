@@ -78,12 +78,6 @@ TEST_F(ConformanceTest, EachChangedAccessibleTextIsToldOnceWithTheNewTextAndNoth
        [&] { form->Chart1->SetAccessibleName("The signal"); },
        {{chart, Kind::Name, "The signal"}}},
       {"the same name again", [&] { form->Chart1->SetAccessibleName("The signal"); }, {}},
-      {"a caption, twice",
-       [&] {
-         form->SetCaption("Zoomed");
-         form->SetCaption("Zoomed");
-       },
-       {{form, Kind::Name, "Zoomed"}}},
   };
   for (const Change& change : actions) {
     SCOPED_TRACE(change.name);
@@ -92,6 +86,20 @@ TEST_F(ConformanceTest, EachChangedAccessibleTextIsToldOnceWithTheNewTextAndNoth
     const std::vector<TextChange> heard = Sorted(driver->TextChangesHeard(heeded));
     EXPECT_EQ(heard, Sorted(change.told)) << "told " << Describe(heard, *form);
   }
+}
+
+// The window's caption is its accessible name: a new caption is told once, the same again not.
+TEST_F(ConformanceTest, ANewCaptionIsToldOnceAsTheWindowsName) {
+  const std::vector<const TControl*> heeded{form};
+  driver->TextChangesHeard(heeded);
+  driver->Settle();
+  driver->TextChangesHeard(heeded);
+  form->SetCaption("Zoomed");
+  form->SetCaption("Zoomed");
+  driver->Settle();
+  const std::vector<TextChange> heard = driver->TextChangesHeard(heeded);
+  EXPECT_EQ(heard, (std::vector<TextChange>{{form, Kind::Name, "Zoomed"}}))
+      << "told " << Describe(heard, *form);
 }
 
 }  // namespace

@@ -49,6 +49,8 @@ class BackendDriver {
 
   // The texts of the error reports open now, one per report.
   virtual std::vector<std::string> OpenReports() = 0;
+  // Closes the open reports as the user does (their OK button).
+  virtual void CloseReports() = 0;
   // The window closed as the user closes it (its close button).
   virtual void CloseAsTheUserDoes(const TForm& form) = 0;
   virtual bool Shown(const TForm& form) = 0;

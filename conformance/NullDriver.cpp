@@ -29,7 +29,9 @@ class NullDriver : public BackendDriver {
   // What needs a window has no place here; the cases that need it are not linked in.
   void PressKey(Key) override { Unsupported(); }
   void Click(const TControl&, int, int) override { Unsupported(); }
-  std::shared_ptr<void> RunEvery(std::function<void()>) override { return Unsupported(), nullptr; }
+  // No report is modal here: nothing needs watching from within one.
+  std::shared_ptr<void> RunEvery(std::function<void()>) override { return nullptr; }
+  void CloseReports() override {}
   bool Focused(const TControl&) override { return Unsupported(), false; }
   int PaintsOf(const TControl&) override { return Unsupported(), 0; }
   void CloseAsTheUserDoes(const TForm&) override { Unsupported(); }

@@ -106,6 +106,13 @@ class QtDriver : public BackendDriver {
     }
     return texts;
   }
+  void CloseReports() override {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && box->isVisible()) {
+        box->accept();
+      }
+    }
+  }
   void CloseAsTheUserDoes(const TForm& form) override { WidgetOf(form)->close(); }
   bool InputBlocked(const TForm& form) override {
     QWidget* window = WidgetOf(form);

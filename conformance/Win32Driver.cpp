@@ -118,16 +118,22 @@ class Win32Driver : public BackendDriver {
     return counted->second;
   }
 
-  std::vector<std::string> OpenReports() override {
+  static std::vector<HWND> MessageBoxes() {
     std::vector<HWND> boxes;
     EnumThreadWindows(GetCurrentThreadId(), CollectMessageBox, reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+  }
+  std::vector<std::string> OpenReports() override {
     std::vector<std::string> texts;
-    for (const HWND box : boxes) {
+    for (const HWND box : MessageBoxes()) {
       wchar_t text[256] = {};
       GetDlgItemTextW(box, 0xFFFF, text, 256);  // the box's static control
       texts.push_back(win32::Utf8(text));
     }
     return texts;
+  }
+  void CloseReports() override {
+    for (const HWND box : MessageBoxes()) PostMessageW(box, WM_COMMAND, IDOK, 0);
   }
   void CloseAsTheUserDoes(const TForm& form) override {
     PostMessageW(WindowOf(form), WM_SYSCOMMAND, SC_CLOSE, 0);
