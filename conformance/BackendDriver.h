@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "components/Graphics.h"
+
 class TControl;
 class TForm;
 
@@ -23,6 +25,14 @@ struct TextChange {
   Kind kind;
   std::string text;
   friend bool operator==(const TextChange&, const TextChange&) = default;
+};
+
+// What a canvas drew, device pixel by device pixel, row by row from the top.
+struct Pixels {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> rgb;
+  Rgb At(int x, int y) const { return rgb[static_cast<std::size_t>(y * width + x)]; }
 };
 
 class BackendDriver {
@@ -58,6 +68,11 @@ class BackendDriver {
   virtual bool InputBlocked(const TForm& form) = 0;
   // The position the toolkit's own slider shows.
   virtual int PositionShown(const TControl& slider) = 0;
+
+  // What `draw` draws through the backend's canvas onto a white area of `width` x `height`
+  // logical pixels at `scale` device pixels to one, as a painted control's canvas draws.
+  virtual Pixels Drawn(int width, int height, double scale,
+                       const std::function<void(Canvas&)>& draw) = 0;
 
   // From the first call on, the name, description and value changes of the controls `of` that
   // the toolkit tells an assistive technology of; each call returns those told since the one

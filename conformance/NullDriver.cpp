@@ -37,6 +37,9 @@ class NullDriver : public BackendDriver {
   void CloseAsTheUserDoes(const TForm&) override { Unsupported(); }
   bool InputBlocked(const TForm&) override { return Unsupported(), false; }
   int PositionShown(const TControl&) override { return Unsupported(), 0; }
+  Pixels Drawn(int, int, double, const std::function<void(Canvas&)>&) override {
+    return Unsupported(), Pixels{};
+  }
   std::vector<TextChange> TextChangesHeard(const std::vector<const TControl*>&) override {
     return Unsupported(), std::vector<TextChange>{};
   }

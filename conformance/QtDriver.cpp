@@ -5,7 +5,9 @@
 #include <QAccessibleValueInterface>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QMessageBox>
+#include <QPainter>
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include "components/Control.h"
 #include "components/Form.h"
 #include "components/qt/QtBackend.h"
+#include "components/qt/QtCanvas.h"
 #include "conformance/BackendDriver.h"
 
 namespace loopchart::conformance {
@@ -137,6 +140,28 @@ class QtDriver : public BackendDriver {
     }
     if (!window->isActiveWindow()) window->activateWindow();
     return window->isActiveWindow();
+  }
+
+  Pixels Drawn(int width, int height, double scale,
+               const std::function<void(Canvas&)>& draw) override {
+    QImage image(QSize(width, height) * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      qt::QtCanvas canvas(painter);
+      draw(canvas);
+    }
+    Pixels drawn{image.width(), image.height(), {}};
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb pixel = image.pixel(x, y);
+        drawn.rgb.push_back({static_cast<std::uint8_t>(qRed(pixel)),
+                             static_cast<std::uint8_t>(qGreen(pixel)),
+                             static_cast<std::uint8_t>(qBlue(pixel)), 255});
+      }
+    }
+    return drawn;
   }
 
   // Qt tells the platform's bridge through the update handler, which this takes the place of

@@ -8,6 +8,8 @@
 #include <commctrl.h>
 #include <oleacc.h>
 
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "components/Control.h"
 #include "components/Form.h"
+#include "components/win32/GdiPlusCanvas.h"
 #include "components/win32/Utf16.h"
 #include "components/win32/Win32Backend.h"
 #include "components/win32/tests/Win32TestLoop.h"
@@ -142,6 +145,42 @@ class Win32Driver : public BackendDriver {
   bool InputBlocked(const TForm& form) override { return IsWindowEnabled(WindowOf(form)) == FALSE; }
   int PositionShown(const TControl& slider) override {
     return static_cast<int>(SendMessageW(WindowOf(slider), TBM_GETPOS, 0, 0));
+  }
+
+  // Through GDI+ onto a 32-bit bitmap of a memory DC, as the painted control draws its frame.
+  Pixels Drawn(int width, int height, double scale,
+               const std::function<void(Canvas&)>& draw) override {
+    const int columns = static_cast<int>(std::lround(width * scale));
+    const int rows = static_cast<int>(std::lround(height * scale));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = columns;
+    info.bmiHeader.biHeight = -rows;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    {
+      Gdiplus::Graphics graphics(dc);
+      graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
+      win32::GdiPlusCanvas canvas(graphics, scale);
+      draw(canvas);
+    }
+    GdiFlush();
+    Pixels drawn{columns, rows, {}};
+    const auto* pixel = static_cast<const std::uint32_t*>(bits);  // 0x00RRGGBB
+    for (int i = 0; i < columns * rows; ++i, ++pixel) {
+      drawn.rgb.push_back({static_cast<std::uint8_t>(*pixel >> 16),
+                           static_cast<std::uint8_t>(*pixel >> 8),
+                           static_cast<std::uint8_t>(*pixel), 255});
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return drawn;
   }
 
   // In context, for this thread: the callback runs inside NotifyWinEvent, so it reads the object
