@@ -118,6 +118,7 @@ TEST_P(CanvasTest, AnAxisParallelLineIsAsWideAsItsWidthAtTheScale) {
       EXPECT_EQ(painted, exact) << "blended rows beside the line";
     } else {
       EXPECT_GE(exact, static_cast<int>(std::floor(device_width)) - 1);
+      EXPECT_GE(painted, static_cast<int>(std::floor(device_width)));
       EXPECT_LE(painted, static_cast<int>(std::ceil(device_width)) + 1);
     }
   }

@@ -55,6 +55,10 @@ TEST_F(ConformanceTest, AFailingHandlerIsReportedOneAtATimeAndTheWindowStaysClos
     } else if (ticks >= ticks_when_open + 3 && !asked_to_close) {
       asked_to_close = true;
       driver->CloseAsTheUserDoes(*form);
+    } else if (ticks >= ticks_when_open + 40) {
+      // The window did not close: given up on, so that the case fails rather than waits.
+      driver->CloseReports();
+      Application->Terminate();
     }
   });
   const int reports_before = Application->ReportsShown();

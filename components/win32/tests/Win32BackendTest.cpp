@@ -234,6 +234,32 @@ TEST_F(Win32WindowTest, ResizingStretchesTheChartAndWidensTheSliderAtItsDistance
   }
 }
 
+// Sizes that are no whole multiple of the scale: a client area of any physical size is the
+// nearest logical size (not the one below it), and a logical size given by the form comes back
+// as itself after its round trip through physical pixels.
+TEST_F(Win32WindowTest, SizesThatAreNoMultipleOfTheScaleRoundToTheNearestPixelBothWays) {
+  const HWND window = Window(*form);
+  for (const SIZE physical : {SIZE{1001, 641}, SIZE{1279, 787}, SIZE{853, 523}, SIZE{701, 449}}) {
+    SCOPED_TRACE(std::to_string(physical.cx) + "x" + std::to_string(physical.cy) + " physical");
+    const SIZE frame = FrameAround(physical.cx, physical.cy, dpi);
+    SetWindowPos(window, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
+    Settle();
+    EXPECT_EQ(form->ClientWidth(), static_cast<int>(std::lround(physical.cx * 96.0 / dpi)));
+    EXPECT_EQ(form->ClientHeight(), static_cast<int>(std::lround(physical.cy * 96.0 / dpi)));
+  }
+  for (const SIZE logical : {SIZE{851, 523}, SIZE{853, 525}, SIZE{701, 451}}) {
+    SCOPED_TRACE(std::to_string(logical.cx) + "x" + std::to_string(logical.cy) + " logical");
+    form->SetClientSize(logical.cx, logical.cy);
+    Settle();
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, static_cast<int>(std::lround(logical.cx * dpi / 96.0)));
+    EXPECT_EQ(client.bottom, static_cast<int>(std::lround(logical.cy * dpi / 96.0)));
+    EXPECT_EQ(form->ClientWidth(), logical.cx);
+    EXPECT_EQ(form->ClientHeight(), logical.cy);
+  }
+}
+
 // The font a window was last given (WM_SETFONT) while this watched it.
 class FontGiven {
  public:
