@@ -4,11 +4,8 @@
 #include <QSlider>
 #include <QStyle>
 #include <bit>
-#include <string>
 #include <vector>
 
-#include "components/Form.h"
-#include "components/TrackBar.h"
 #include "signal/ZoomStep.h"
 #include "tests/SliderThumb.h"
 #include "tests/WindowFixture.h"
