@@ -12,6 +12,9 @@
 #                            beside the label window, a bare Qt window with a slider and one text
 #                            label (targets <= 1.10 x, <= +1 MiB), by spawning the helpers
 #                            startup_loopchart and startup_bare
+#   scripts/bench-windows.sh the Windows builds under wine: a tick's GDI+ repaint against its
+#                            floor at 96, 144 and 192 dpi, and scrolling CPU and peak working set
+#                            against a bare GDI+ window (targets <= 1.5, <= 1.3 x, <= +2 MiB)
 # Arguments go to the two Google Benchmark executables (e.g. --benchmark_repetitions=5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -28,3 +31,6 @@ build/release/bench/loopchart_frame_bench --benchmark_repetitions=5 \
 echo
 echo "== start-up and peak memory, against the label window (offscreen)"
 build/release/bench/loopchart_startup_bench
+echo
+echo "== Windows: GDI+ frames and scrolling under wine (scripts/bench-windows.sh)"
+bash scripts/bench-windows.sh
