@@ -15,7 +15,9 @@
 #                                  and its prefix's wine server (target <= 1.3 x the bare
 #                                  window's), and peak working set (VmHWM, target <= bare + 2 MiB)
 # Called by scripts/bench.sh; installs nothing (`scripts/install-deps.sh test` does). Uses only
-# build/win32 and build/win64, with the benchmarks' own wine prefixes there.
+# build/win32 and build/win64, and the benchmarks' own wine prefixes, which both builds share (a
+# prefix takes more than a gigabyte): build/bench-wine/dpi96, dpi144 and dpi192, where the frames
+# and the program run, and build/bench-wine/bare for the bare window.
 #   LOOPCHART_SCROLL_ROUNDS   rounds of the scrolling figure (3)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -51,7 +53,7 @@ for build in "${builds[@]}"; do
     echo
     echo "== frame ($preset under $(basename "$loader")): a tick's repaint, against GDI+'s floor"
     LOOPCHART_WINE=$loader LOOPCHART_DPI=$dpi bench/windows/in-wine.sh \
-      "build/$preset/bench-wineprefix-dpi$dpi" \
+      "build/bench-wine/dpi$dpi" \
       "build/$preset/bench/windows/loopchart_gdiplus_frame_bench.exe" 2>&1 | grep -v '^dbus-daemon'
   done
 done
@@ -60,10 +62,10 @@ done
 scroll_round() {
   local preset=$1 loader=$2 out
   out=$(mktemp -d)
-  LOOPCHART_WINE=$loader bench/windows/scrolling-cpu.sh "build/$preset/bench-wineprefix-program" \
+  LOOPCHART_WINE=$loader bench/windows/scrolling-cpu.sh build/bench-wine/dpi96 \
     "build/$preset/app/loopchart.exe" Form1 20 >"$out/program" 2>"$out/program.err" &
   local program=$!
-  LOOPCHART_WINE=$loader bench/windows/scrolling-cpu.sh "build/$preset/bench-wineprefix-bare" \
+  LOOPCHART_WINE=$loader bench/windows/scrolling-cpu.sh build/bench-wine/bare \
     "build/$preset/bench/windows/bare_gdiplus_window.exe" "Bare GDI+ window" 20 \
     >"$out/bare" 2>"$out/bare.err" &
   local bare=$!
