@@ -9,6 +9,7 @@
 using loopchart::backend::PlatformColour;
 using loopchart::chart::AxisRange;
 using loopchart::chart::ChartBackdrop;
+using loopchart::chart::ChartGeometry;
 using loopchart::chart::ChartScene;
 using loopchart::chart::SeriesStyle;
 
@@ -95,10 +96,10 @@ void TChart::RemoveSeries(TChartSeries* series) {
 
 void TChart::SeriesChanged(const TChartSeries&) {
   // New values change only the plot, where the series are drawn clipped to it, as long as the
-  // automatic axes' ranges and all else the backdrop shows stay as the last frame had them.
-  FillScene(frame_scene_);
-  if (frames_.KeepsBackdrop(frame_scene_.backdrop)) {
-    Invalidate(frames_.Geometry().plot);
+  // axes' ranges stay as the last frame showed them: the layout and all else are theirs.
+  if (!shown_plot_.IsEmpty() && bottom_axis_.Range() == shown_bottom_ &&
+      left_axis_.Range() == shown_left_) {
+    Invalidate(shown_plot_);
   } else {
     Invalidate();
   }
@@ -165,10 +166,13 @@ void TChart::FillScene(ChartScene& scene) const {
   }
 }
 
-// Only what changed since the last frame is done again (ChartFrames); the scene
-// is refilled in place, so a frame allocates nothing.
-void TChart::Paint(Canvas& canvas, SizeF size) {
+// The scene is refilled in place: a frame reuses the last one's storage.
+void TChart::Paint(Canvas& canvas, SizeF size, const RectF& area) {
   ++frames_painted_;
   FillScene(frame_scene_);
-  frames_.Draw(frame_scene_, canvas, size);
+  const ChartGeometry geometry = LayoutChart(frame_scene_.backdrop, canvas, size);
+  loopchart::chart::DrawChart(frame_scene_, geometry, canvas, area);
+  shown_bottom_ = frame_scene_.backdrop.bottom;
+  shown_left_ = frame_scene_.backdrop.left;
+  shown_plot_ = geometry.plot;
 }

@@ -85,7 +85,7 @@ class TChart : public TCustomControl {
   void AxisChanged();
 
  protected:
-  void Paint(Canvas& canvas, SizeF size) override;
+  void Paint(Canvas& canvas, SizeF size, const RectF& area) override;
   std::string DefaultAccessibleName() const override;
 
  private:
@@ -97,8 +97,11 @@ class TChart : public TCustomControl {
   TChartAxis left_axis_{*this, false};
   std::vector<TChartSeries*> series_;
   long frames_painted_ = 0;
-  // The scene last filled (by Paint, or by SeriesChanged to compare with the last frame), kept
-  // for its storage, and what the frames keep.
+  // The scene of the last frame, refilled in place by each frame for its storage.
   loopchart::chart::ChartScene frame_scene_;
-  loopchart::chart::ChartFrames frames_;
+  // What the last frame showed that new values can change: the axes' ranges (an automatic one
+  // follows the data), and where the plot was. Until a frame has been drawn, no plot.
+  loopchart::chart::AxisRange shown_bottom_;
+  loopchart::chart::AxisRange shown_left_;
+  RectF shown_plot_;
 };

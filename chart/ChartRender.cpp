@@ -1,12 +1,8 @@
 #include "chart/ChartRender.h"
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -23,6 +19,9 @@ constexpr double kBandGap = 4.0;          // between the title band and the high
 constexpr double kMaxDiameter = 1000.0;   // pointer diameters are taken at most this large
 // Series points are kept within this many pixels of the plot, for the backend's sake.
 constexpr double kFarOutside = 1e6;
+// How far a drawn piece's pixels may reach beyond the box it is laid out in: a glyph's overhang,
+// an antialiased edge.
+constexpr double kInkMargin = 2.0;
 
 double NonNegativeFinite(double value) { return std::isfinite(value) && value > 0.0 ? value : 0.0; }
 
@@ -230,63 +229,97 @@ ChartGeometry LayoutChart(const ChartBackdrop& backdrop, Canvas& metrics, SizeF 
   return geometry;
 }
 
-void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geometry,
-                       Canvas& canvas) {
+void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geometry, Canvas& canvas,
+                       const RectF& area) {
   const double width = geometry.size.width;
   const double height = geometry.size.height;
   if (!(width > 0.0) || !(height > 0.0)) return;
-  canvas.FillRect({0.0, 0.0, width, height}, backdrop.background);
+  const RectF whole{0.0, 0.0, width, height};
+  if (!whole.Intersects(area)) return;
+  canvas.FillRect(whole, backdrop.background);
   canvas.SetFont(backdrop.font);
   const double line = geometry.line_height > 0.0 ? geometry.line_height : 1.0;
+  // Whether a piece's box, grown to take in ink that reaches past it (a glyph's overhang, a
+  // dot's antialiased edge), reaches into the area: if not, it is left out.
+  const auto shows = [&area](const RectF& box) {
+    return box.Inflated(kInkMargin).Intersects(area);
+  };
 
-  for (std::size_t i = 0; i < backdrop.title_lines.size(); ++i) {
-    canvas.DrawText({width / 2.0, geometry.title.top + static_cast<double>(i) * line},
-                    backdrop.title_lines[i], backdrop.text, HorizontalAlign::Center,
-                    VerticalAlign::Top);
+  if (!backdrop.title_lines.empty() && shows(geometry.title)) {
+    for (std::size_t i = 0; i < backdrop.title_lines.size(); ++i) {
+      canvas.DrawText({width / 2.0, geometry.title.top + static_cast<double>(i) * line},
+                      backdrop.title_lines[i], backdrop.text, HorizontalAlign::Center,
+                      VerticalAlign::Top);
+    }
   }
 
   const RectF& plot = geometry.plot;
   if (!plot.IsEmpty()) {
-    canvas.FillRect(plot, backdrop.plot_background);
-    for (const double tick : geometry.bottom_ticks) {
-      const double x = Crisp(geometry.bottom.ToPixel(tick), plot.left, plot.right);
-      canvas.DrawLine({x, plot.top}, {x, plot.bottom}, backdrop.grid, 1.0);
-    }
-    for (const double tick : geometry.left_ticks) {
-      const double y = Crisp(geometry.left.ToPixel(tick), plot.top, plot.bottom);
-      canvas.DrawLine({plot.left, y}, {plot.right, y}, backdrop.grid, 1.0);
+    if (plot.Intersects(area)) {
+      canvas.FillRect(plot, backdrop.plot_background);
+      for (const double tick : geometry.bottom_ticks) {
+        const double x = Crisp(geometry.bottom.ToPixel(tick), plot.left, plot.right);
+        canvas.DrawLine({x, plot.top}, {x, plot.bottom}, backdrop.grid, 1.0);
+      }
+      for (const double tick : geometry.left_ticks) {
+        const double y = Crisp(geometry.left.ToPixel(tick), plot.top, plot.bottom);
+        canvas.DrawLine({plot.left, y}, {plot.right, y}, backdrop.grid, 1.0);
+      }
+
+      // The frame, over the grid's ends: four 1-pixel lines along the plot's outermost pixels.
+      const double frame_left = plot.left + 0.5;
+      const double frame_right = plot.right - 0.5;
+      const double frame_top = plot.top + 0.5;
+      const double frame_bottom = plot.bottom - 0.5;
+      canvas.DrawLine({plot.left, frame_top}, {plot.right, frame_top}, backdrop.axis, 1.0);
+      canvas.DrawLine({plot.left, frame_bottom}, {plot.right, frame_bottom}, backdrop.axis, 1.0);
+      canvas.DrawLine({frame_left, plot.top}, {frame_left, plot.bottom}, backdrop.axis, 1.0);
+      canvas.DrawLine({frame_right, plot.top}, {frame_right, plot.bottom}, backdrop.axis, 1.0);
     }
 
-    // The frame, over the grid's ends: four 1-pixel lines along the plot's outermost pixels.
-    const double frame_left = plot.left + 0.5;
-    const double frame_right = plot.right - 0.5;
-    const double frame_top = plot.top + 0.5;
-    const double frame_bottom = plot.bottom - 0.5;
-    canvas.DrawLine({plot.left, frame_top}, {plot.right, frame_top}, backdrop.axis, 1.0);
-    canvas.DrawLine({plot.left, frame_bottom}, {plot.right, frame_bottom}, backdrop.axis, 1.0);
-    canvas.DrawLine({frame_left, plot.top}, {frame_left, plot.bottom}, backdrop.axis, 1.0);
-    canvas.DrawLine({frame_right, plot.top}, {frame_right, plot.bottom}, backdrop.axis, 1.0);
-
+    // Below the plot: the tick marks, then the labels' band.
     const double label_top = plot.bottom + BottomLabelGap(line);
-    for (std::size_t i = 0; i < geometry.bottom_ticks.size(); ++i) {
+    const bool bottom_ticks = area.Intersects(
+        {plot.left - 1.0, plot.bottom, plot.right + 1.0, plot.bottom + kTickLength});
+    const bool bottom_labels = shows({0.0, label_top, width, label_top + line});
+    for (std::size_t i = 0; i < geometry.bottom_ticks.size() && (bottom_ticks || bottom_labels);
+         ++i) {
       const double tick = geometry.bottom_ticks[i];
       const double x = Crisp(geometry.bottom.ToPixel(tick), plot.left, plot.right);
-      const double label_x =
-          i < geometry.bottom_label_centres.size() ? geometry.bottom_label_centres[i] : x;
-      canvas.DrawLine({x, plot.bottom}, {x, plot.bottom + kTickLength}, backdrop.axis, 1.0);
-      canvas.DrawText({label_x, label_top}, FormatTickLabel(tick, geometry.bottom_step),
-                      backdrop.text, HorizontalAlign::Center, VerticalAlign::Top);
+      if (bottom_ticks) {
+        canvas.DrawLine({x, plot.bottom}, {x, plot.bottom + kTickLength}, backdrop.axis, 1.0);
+      }
+      if (bottom_labels) {
+        const double label_x =
+            i < geometry.bottom_label_centres.size() ? geometry.bottom_label_centres[i] : x;
+        canvas.DrawText({label_x, label_top}, FormatTickLabel(tick, geometry.bottom_step),
+                        backdrop.text, HorizontalAlign::Center, VerticalAlign::Top);
+      }
     }
+    // Left of the plot: the tick marks, then the labels' column, which ends at label_right.
     const double label_right = plot.left - kTickLength - kLabelGap;
+    const bool left_ticks =
+        area.Intersects({plot.left - kTickLength, plot.top - 1.0, plot.left, plot.bottom + 1.0});
+    const bool left_labels =
+        shows({0.0, plot.top - line / 2.0, label_right, plot.bottom + line / 2.0});
     for (const double tick : geometry.left_ticks) {
+      if (!left_ticks && !left_labels) break;
       const double y = Crisp(geometry.left.ToPixel(tick), plot.top, plot.bottom);
-      canvas.DrawLine({plot.left - kTickLength, y}, {plot.left, y}, backdrop.axis, 1.0);
-      canvas.DrawText({label_right, y}, FormatTickLabel(tick, geometry.left_step), backdrop.text,
-                      HorizontalAlign::Right, VerticalAlign::Center);
+      if (left_ticks) {
+        canvas.DrawLine({plot.left - kTickLength, y}, {plot.left, y}, backdrop.axis, 1.0);
+      }
+      if (left_labels) {
+        canvas.DrawText({label_right, y}, FormatTickLabel(tick, geometry.left_step), backdrop.text,
+                        HorizontalAlign::Right, VerticalAlign::Center);
+      }
     }
   }
 
-  if (!geometry.legend.IsEmpty()) {
+  double largest_dot = 0.0;
+  for (const SeriesStyle& series : backdrop.series) {
+    if (series.pointer_visible) largest_dot = std::max(largest_dot, PointerDiameter(series));
+  }
+  if (!geometry.legend.IsEmpty() && shows(geometry.legend.Inflated(largest_dot / 2.0))) {
     const double middle = geometry.legend.top + line / 2.0;
     const double swatch_y = std::floor(middle) + 0.5;
     double x = geometry.legend.left;
@@ -304,60 +337,13 @@ void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geome
   }
 }
 
-std::size_t BackdropParts(const ChartGeometry& geometry, std::span<RectF, 5> parts) {
-  const double width = geometry.size.width;
-  const double height = geometry.size.height;
-  if (!(width > 0.0) || !(height > 0.0)) return 0;
+void DrawChartSeries(const ChartScene& scene, const ChartGeometry& geometry, Canvas& canvas,
+                     const RectF& area) {
   const RectF& plot = geometry.plot;
-  if (plot.IsEmpty()) {
-    parts[0] = {0.0, 0.0, width, height};
-    return 1;
-  }
-  std::size_t count = 0;
-  const auto add = [&](const RectF& part) {
-    if (!part.IsEmpty()) parts[count++] = part;
-  };
-  add(plot);
-  add({0.0, 0.0, width, plot.top});
-  add({0.0, plot.top, plot.left, plot.bottom});
-  add({plot.right, plot.top, width, plot.bottom});
-  add({0.0, plot.bottom, width, height});
-  return count;
-}
-
-namespace {
-
-// Numbers the layouts of all ChartFrames, for their layers' keys; never 0, the number of none.
-std::uint64_t NewLayerNumber() {
-  static std::atomic<std::uint64_t> last{0};
-  return last.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-}  // namespace
-
-void ChartFrames::Draw(const ChartScene& scene, Canvas& canvas, SizeF size) {
-  const std::uint64_t measure_key = canvas.MeasureKey();
-  if (!laid_out_ || size != size_ || measure_key != measure_key_ || scene.backdrop != backdrop_) {
-    geometry_ = LayoutChart(scene.backdrop, canvas, size);
-    backdrop_ = scene.backdrop;
-    size_ = size;
-    measure_key_ = measure_key;
-    layer_ = NewLayerNumber();
-    laid_out_ = true;
-  }
-  std::array<RectF, 5> parts;
-  const std::size_t count = BackdropParts(geometry_, parts);
-  std::array<char, sizeof layer_> key;
-  std::memcpy(key.data(), &layer_, sizeof layer_);
-  canvas.DrawLayer(std::string_view(key.data(), key.size()),
-                   std::span<const RectF>(parts.data(), count),
-                   [&](Canvas& layer) { DrawChartBackdrop(backdrop_, geometry_, layer); });
-  DrawChartSeries(scene, geometry_, canvas);
-}
-
-void DrawChartSeries(const ChartScene& scene, const ChartGeometry& geometry, Canvas& canvas) {
-  const RectF& plot = geometry.plot;
-  if (plot.IsEmpty()) return;
+  if (!plot.Intersects(area)) return;
+  // The part of the plot being painted, across: points far beyond its sides are left out.
+  const double shown_left = std::max(plot.left, area.left);
+  const double shown_right = std::min(plot.right, area.right);
   // Reused frame after frame: once grown to the longest series it allocates no more.
   thread_local std::vector<PointF> points;
 
@@ -370,8 +356,8 @@ void DrawChartSeries(const ChartScene& scene, const ChartGeometry& geometry, Can
     const double diameter = series.pointer_visible ? PointerDiameter(series) : 0.0;
     // A point farther than this beyond the plot's side paints nothing inside it, dot included.
     const double reach = diameter / 2.0 + 1.0;
-    const double far_left = plot.left - reach;
-    const double far_right = plot.right + reach;
+    const double far_left = shown_left - reach;
+    const double far_right = shown_right + reach;
 
     // Local copies: the stores into `points` cannot alias them, so the loop keeps them in
     // registers.

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -24,9 +22,7 @@ struct SeriesStyle {
 
 // What a frame's layout and backdrop are made from, with automatic ranges already resolved:
 // everything of a frame but the series' values. LayoutChart and DrawChartBackdrop are given
-// this and nothing else of the frame, so two backdrops that compare equal lay out and draw
-// alike at one size on canvases that measure text alike. A field either of them needs can
-// only be added here, and then the comparison covers it.
+// this and nothing else of the frame.
 struct ChartBackdrop {
   std::vector<std::string> title_lines;
   FontSpec font;
@@ -79,55 +75,28 @@ struct ChartGeometry {
 // Lays a frame out. Never fails: any size, down to 0 x 0, gives a usable geometry.
 ChartGeometry LayoutChart(const ChartBackdrop& backdrop, Canvas& metrics, SizeF size);
 
-// Everything but the series: background, title, frame, grid, ticks, labels, legend.
-void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geometry,
-                       Canvas& canvas);
+// Everything but the series: background, title, frame, grid, ticks, labels, legend. What lies
+// wholly outside `area` is left out: a canvas that repaints `area` alone shows the same pixels
+// there as for the whole backdrop.
+void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geometry, Canvas& canvas,
+                       const RectF& area);
 
-// The series alone, clipped to the plot: an antialiased line with a dot on every point.
-void DrawChartSeries(const ChartScene& scene, const ChartGeometry& geometry, Canvas& canvas);
+// The series alone, clipped to the plot: an antialiased line with a dot on every point. Points
+// that paint nothing inside `area` are left out.
+void DrawChartSeries(const ChartScene& scene, const ChartGeometry& geometry, Canvas& canvas,
+                     const RectF& area);
 
-inline void DrawChart(const ChartScene& scene, Canvas& canvas, SizeF size) {
-  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, size);
-  DrawChartBackdrop(scene.backdrop, geometry, canvas);
-  DrawChartSeries(scene, geometry, canvas);
+// The frame laid out as `geometry` says, drawn for a repaint of `area`.
+inline void DrawChart(const ChartScene& scene, const ChartGeometry& geometry, Canvas& canvas,
+                      const RectF& area) {
+  DrawChartBackdrop(scene.backdrop, geometry, canvas, area);
+  DrawChartSeries(scene, geometry, canvas, area);
 }
 
-// --- Frame after frame ---------------------------------------------------------
-
-// The backdrop's area cut into rectangles that do not overlap: none for a frame
-// of no area, the whole frame when the plot is empty, else the plot and the bands
-// above and below it and the columns beside it that are not empty. Inside each,
-// rows repeat for long stretches (the grid's, the margins'): a canvas keeping
-// the backdrop's pixels may keep each part's alike rows once. Returns their count.
-std::size_t BackdropParts(const ChartGeometry& geometry, std::span<RectF, 5> parts);
-
-// Draws frames one after another, each showing what DrawChart shows, while doing
-// again only what changed. The layout and the backdrop are kept for as long as the
-// frame's size, its ChartBackdrop and the canvas's MeasureKey() stay the same: the
-// backdrop as a layer (Canvas::DrawLayer, in BackdropParts) that the canvas may keep;
-// only the series are drawn every frame. Once the layout is kept a frame allocates
-// nothing.
-class ChartFrames {
- public:
-  void Draw(const ChartScene& scene, Canvas& canvas, SizeF size);
-  // The layout of the last frame drawn.
-  const ChartGeometry& Geometry() const { return geometry_; }
-  // Whether a frame with `backdrop` at the last frame's size, on the same canvas, would keep the
-  // last frame's layout and backdrop: then it differs from the last frame only inside the
-  // plot, where the series are drawn. False before the first frame.
-  bool KeepsBackdrop(const ChartBackdrop& backdrop) const {
-    return laid_out_ && backdrop == backdrop_;
-  }
-
- private:
-  ChartBackdrop backdrop_;  // what geometry_ and the layer were made from
-  SizeF size_;
-  std::uint64_t measure_key_ = 0;
-  // The layer's key for the canvas: a number that no other layout of any ChartFrames of the
-  // process has had, so equal keys are one layout's backdrop.
-  std::uint64_t layer_ = 0;
-  ChartGeometry geometry_;
-  bool laid_out_ = false;
-};
+// The whole frame at `size`.
+inline void DrawChart(const ChartScene& scene, Canvas& canvas, SizeF size) {
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, size);
+  DrawChart(scene, geometry, canvas, {0.0, 0.0, geometry.size.width, geometry.size.height});
+}
 
 }  // namespace loopchart::chart

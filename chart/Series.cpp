@@ -38,7 +38,8 @@ void TChartSeries::SetParentComponent(TComponent* parent) {
 
 void TChartSeries::SetSeriesColor(TColor colour) {
   series_color_ = colour;
-  DataChanged();
+  // The colour shows in the legend as well as in the plot.
+  if (parent_chart_ != nullptr) parent_chart_->Invalidate();
 }
 
 TColor TChartSeries::Color() const {

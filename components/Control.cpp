@@ -188,34 +188,12 @@ void TControl::ApplyBoundsToPeer() {
 }
 
 void TCustomControl::Invalidate() {
-  pending_ = Pending::kEverything;
   if (auto* peer = static_cast<PaintControlPeer*>(Peer())) peer->Invalidate();
 }
 
 void TCustomControl::Invalidate(const RectF& area) {
   if (area.IsEmpty()) return;
-  switch (pending_) {
-    case Pending::kEverything: break;
-    case Pending::kNothing:
-      pending_area_ = area;
-      pending_ = Pending::kArea;
-      break;
-    case Pending::kArea:
-      pending_area_ = {
-          std::min(pending_area_.left, area.left), std::min(pending_area_.top, area.top),
-          std::max(pending_area_.right, area.right), std::max(pending_area_.bottom, area.bottom)};
-      break;
-  }
   if (auto* peer = static_cast<PaintControlPeer*>(Peer())) peer->InvalidateArea(area);
-}
-
-std::optional<RectF> TCustomControl::PendingArea() const {
-  switch (pending_) {
-    case Pending::kNothing: return RectF{};
-    case Pending::kArea: return pending_area_;
-    case Pending::kEverything: break;
-  }
-  return std::nullopt;
 }
 
 std::unique_ptr<ControlPeer> TCustomControl::MakePeer(Backend& backend, FormPeer& form_peer) {

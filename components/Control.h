@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -148,34 +147,27 @@ class TControl : public TComponent {
 };
 
 // A control that draws itself. Paint is called from the event loop whenever
-// the toolkit needs the picture; Invalidate asks for one such call later, and
+// the toolkit needs the picture, or part of it; Invalidate asks for one such call later, and
 // any number of requests before it happens merge into one. Invalidate(area)
 // asks for one that needs to cover only `area`: the toolkit keeps the control's
-// pixels elsewhere, and Paint may draw the whole picture all the same.
+// pixels elsewhere.
 class TCustomControl : public TControl {
  public:
   using TControl::TControl;
 
   void Invalidate();
   void Invalidate(const RectF& area);
-  // What the requests since the last PeerPaint ask to be painted, in logical pixels of the
-  // client area: nothing (an empty rectangle), an area, or everything (std::nullopt). For
-  // whoever paints the control as a window would, keeping its pixels from frame to frame.
-  std::optional<RectF> PendingArea() const;
-  // For the backend: paint the control's whole client area.
+  // For the backend: paint `area` of the control's client area of `size`, both in logical
+  // pixels, onto a canvas that shows nothing drawn outside `area` (the toolkit keeps the pixels
+  // there as they are). A full repaint's area is the whole client area.
+  void PeerPaint(Canvas& canvas, SizeF size, const RectF& area) { Paint(canvas, size, area); }
   void PeerPaint(Canvas& canvas, SizeF size) {
-    pending_ = Pending::kNothing;
-    Paint(canvas, size);
+    PeerPaint(canvas, size, {0.0, 0.0, size.width, size.height});
   }
 
  protected:
-  virtual void Paint(Canvas& canvas, SizeF size) = 0;
+  // Draws the picture at `size`; it may leave out whatever lies wholly outside `area`.
+  virtual void Paint(Canvas& canvas, SizeF size, const RectF& area) = 0;
   std::unique_ptr<loopchart::backend::ControlPeer> MakePeer(
       loopchart::backend::Backend& backend, loopchart::backend::FormPeer& form_peer) override;
-
- private:
-  enum class Pending { kNothing, kArea, kEverything };
-  // A control never painted needs everything.
-  Pending pending_ = Pending::kEverything;
-  RectF pending_area_;  // with Pending::kArea: the bounding rectangle of the areas asked for
 };

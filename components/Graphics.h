@@ -6,7 +6,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 // Toolkit-free drawing: what controls paint onto. A backend implements Canvas
 // over its toolkit's painter. Coordinates are logical pixels with (0, 0) at the
@@ -36,6 +35,12 @@ struct RectF {
   double Height() const { return bottom - top; }
   bool IsEmpty() const { return right <= left || bottom <= top; }
   bool Contains(PointF p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
+  // Whether the two share some area; an empty rectangle shares none.
+  bool Intersects(const RectF& other) const {
+    return !IsEmpty() && !other.IsEmpty() && left < other.right && other.left < right &&
+           top < other.bottom && other.top < bottom;
+  }
+  RectF Inflated(double by) const { return {left - by, top - by, right + by, bottom + by}; }
   friend bool operator==(const RectF&, const RectF&) = default;
 };
 
@@ -72,31 +77,6 @@ struct FontSpec {
 enum class HorizontalAlign { Left, Center, Right };
 enum class VerticalAlign { Top, Center, Bottom };
 
-class Canvas;
-class CanvasDrawing;
-
-// A callable that draws onto a canvas, other than a CanvasDrawing itself.
-template <class F>
-concept DrawsOnCanvas = !std::is_same_v<std::remove_cvref_t<F>, CanvasDrawing> &&
-                        std::is_invocable_v<const F&, Canvas&>;
-
-// Drawing onto a canvas, passed to Canvas::DrawLayer: a borrowed callable,
-// valid only for the call it is passed to (it neither copies nor allocates).
-class CanvasDrawing {
- public:
-  template <DrawsOnCanvas F>
-  CanvasDrawing(const F& draw)  // implicit: a lambda passes as it is
-      : object_(&draw), call_([](const void* object, Canvas& canvas) {
-          (*static_cast<const F*>(object))(canvas);
-        }) {}
-
-  void operator()(Canvas& canvas) const { call_(object_, canvas); }
-
- private:
-  const void* object_;
-  void (*call_)(const void*, Canvas&);
-};
-
 class Canvas {
  public:
   virtual ~Canvas() = default;
@@ -123,29 +103,9 @@ class Canvas {
   virtual void DrawText(PointF anchor, std::string_view text, Rgb colour, HorizontalAlign h,
                         VerticalAlign v) = 0;
 
-  // Drawing outside `rect` is discarded until ResetClip.
+  // Drawing outside `rect` is discarded until ResetClip. A canvas made to repaint part of a
+  // picture (a window's update area) discards what falls outside that part as well, whatever
+  // the clip: SetClip narrows it, ResetClip goes back to it.
   virtual void SetClip(const RectF& rect) = 0;
   virtual void ResetClip() = 0;
-
-  // A layer: drawing that comes out the same frame after frame for as long as
-  // its key stays the same. The canvas shows what draw(*this) draws inside
-  // `parts`, and it may keep those pixels and show them again for later calls
-  // with the same key instead of calling `draw`.
-  //
-  // The rules, for callers: `key` names everything the drawing depends on
-  // (equal keys, equal drawing), text measurements included (key them with
-  // MeasureKey()), except the canvas's pixel ratio, which the canvas tells apart
-  // itself. `draw` paints only inside `parts`, which do not overlap; it may set
-  // and reset the clip. For canvases: one that keeps nothing just calls
-  // draw(*this) (this default); one that keeps layers shows kept pixels only for
-  // the same key, parts and pixel ratio, and draws the layer again otherwise.
-  virtual void DrawLayer(std::string_view /*key*/, std::span<const RectF> /*parts*/,
-                         CanvasDrawing draw) {
-    draw(*this);
-  }
-
-  // Tells apart canvases that measure text differently: two canvases with the
-  // same value give the same TextExtent for every font and text. Callers that
-  // keep measurements from frame to frame key them with it as well.
-  virtual std::uint64_t MeasureKey() const { return 0; }
 };

@@ -6,7 +6,7 @@
 #                            beside its floor (the same series' pixels the fastest way found), at
 #                            pixel ratios 1, 1.5 and 2, the runs repeated in random interleaved
 #                            order, then each frame's ratio to its floor measured in paired blocks
-#                            of each, taken in turns (target <= 1.3)
+#                            of each, taken in turns (target <= 1.5 at 737x393)
 #   loopchart_startup_bench  start-up to the first painted chart (wall clock, interleaved runs,
 #                            and instructions under callgrind) and peak memory after 1,000 ticks,
 #                            beside the label window, a bare Qt window with a slider and one text

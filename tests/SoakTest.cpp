@@ -16,7 +16,6 @@
 #include <fstream>
 #include <vector>
 
-#include "components/qt/QtCanvas.h"
 #include "signal/ZoomStep.h"
 #include "tests/WindowFixture.h"
 
@@ -71,7 +70,7 @@ class SoakTest : public WindowTest {
   QTimer* clock = nullptr;
 };
 
-TEST_F(SoakTest, ADayOfTicksPaintsEachOnceKeepsTheBackdropAndLeavesNoTraceButTheZoom) {
+TEST_F(SoakTest, ADayOfTicksPaintsEachOnceAndLeavesNoTraceButTheZoom) {
   {
     ClockFinder finder;
     ASSERT_TRUE(WaitUntil([&] { return finder.clock != nullptr; })) << "the clock never ticked";
@@ -85,17 +84,9 @@ TEST_F(SoakTest, ADayOfTicksPaintsEachOnceKeepsTheBackdropAndLeavesNoTraceButThe
   Repaint();
   const TChartAxis& axis = form->Chart1->BottomAxis();
   const PaintCounter painted(Widget(*form->Chart1));
-  const loopchart::qt::QtPaintCache* cache = loopchart::qt::PaintCacheOf(*form->Chart1);
-  ASSERT_NE(cache, nullptr);
 
-  // The backdrop the first ticks find is kept by the second frame that asks for it.
-  ClockTick();
-  Repaint();
-  ClockTick();
-  Repaint();
   const std::vector<double> start = form->Series1->YValues().Values;
   ASSERT_EQ(start.size(), static_cast<std::size_t>(kSamples));
-  const long layers_at_start = cache->LayersKept();
   const long frames_at_start = form->Chart1->FramesPainted();
   int paints = painted.paints;
   const int painted_at_start = paints;
@@ -109,7 +100,6 @@ TEST_F(SoakTest, ADayOfTicksPaintsEachOnceKeepsTheBackdropAndLeavesNoTraceButThe
     ClockTick();
     Repaint();
     ASSERT_EQ(painted.paints, ++paints) << "tick " << tick << " is painted once";
-    // Not on the last tick: the backdrop of each zoom step is kept by the next tick's frame.
     if (tick % kZoomEvery == 0 && tick < kTicksPerDay) {
       random = random * 1664525u + 1013904223u;
       position = static_cast<std::int32_t>(1 + (random >> 8) % 200);
@@ -147,8 +137,6 @@ TEST_F(SoakTest, ADayOfTicksPaintsEachOnceKeepsTheBackdropAndLeavesNoTraceButThe
       kTicksPerDay, zoom_steps, seconds, resident_at_start / 1024, kMeasureFromTick,
       resident_at_end / 1024, growth / 1024);
   EXPECT_GT(zoom_steps, 400) << "the zoom was moved all day";
-  EXPECT_EQ(cache->LayersKept() - layers_at_start, zoom_steps)
-      << "the backdrop is drawn again for a zoom step and never for a tick";
   EXPECT_EQ(form->Chart1->FramesPainted() - frames_at_start, paints - painted_at_start)
       << "every paint draws one frame";
   EXPECT_LT(growth, kMaxGrowthBytes);

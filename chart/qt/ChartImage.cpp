@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QRectF>
 #include <QRegion>
-#include <optional>
 
 #include "chart/Chart.h"
 #include "components/qt/QtCanvas.h"
@@ -16,35 +15,39 @@ QImage RenderChartImage(TChart& chart, QSize size, qreal device_pixel_ratio) {
   return renderer.Render(chart, size, device_pixel_ratio);
 }
 
-const QImage& ChartImageRenderer::Render(TChart& chart, QSize size, qreal device_pixel_ratio) {
+const QImage& ChartImageRenderer::Render(TChart& chart, QSize size, qreal device_pixel_ratio,
+                                         std::optional<RectF> area) {
   const QSize pixels = size * device_pixel_ratio;
-  bool everything = chart.FramesPainted() != frames_painted_;
+  const RectF whole{0.0, 0.0, static_cast<double>(size.width()),
+                    static_cast<double>(size.height())};
   if (image_.size() != pixels || image_.devicePixelRatio() != device_pixel_ratio) {
     image_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     image_.setDevicePixelRatio(device_pixel_ratio);
     image_.fill(Qt::transparent);
-    everything = true;
+    area.reset();
   }
-  const std::optional<RectF> pending = chart.PendingArea();
-  everything = everything || !pending || pending->IsEmpty();
   // As a window limits a repaint to the device pixels its area touches: the painter's system
-  // clip, in device pixels.
+  // clip, in device pixels, and the control is told the area those pixels cover.
   QRegion clip;
-  if (!everything) {
-    const QRectF area = QtCanvas::ToQRectF(*pending);
-    clip = QRegion(QRectF(area.topLeft() * device_pixel_ratio, area.size() * device_pixel_ratio)
-                       .toAlignedRect());
+  RectF painted = whole;
+  if (area) {
+    const QRectF logical = QtCanvas::ToQRectF(*area);
+    const QRect device =
+        QRectF(logical.topLeft() * device_pixel_ratio, logical.size() * device_pixel_ratio)
+            .toAlignedRect();
+    clip = QRegion(device);
+    painted = {device.left() / device_pixel_ratio, device.top() / device_pixel_ratio,
+               (device.right() + 1) / device_pixel_ratio,
+               (device.bottom() + 1) / device_pixel_ratio};
   }
   QPaintEngine* engine = image_.paintEngine();  // none for an empty image
   if (engine != nullptr) engine->setSystemClip(clip);
   {
     QPainter painter(&image_);
     QtCanvas canvas(painter, &cache_);
-    chart.PeerPaint(canvas,
-                    {static_cast<double>(size.width()), static_cast<double>(size.height())});
+    chart.PeerPaint(canvas, {whole.right, whole.bottom}, painted);
   }
   if (engine != nullptr) engine->setSystemClip(QRegion());
-  frames_painted_ = chart.FramesPainted();
   return image_;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <optional>
 
 #include "components/qt/QtCanvas.h"
 
@@ -18,16 +19,15 @@ QImage RenderChartImage(TChart& chart, QSize size, qreal device_pixel_ratio = 1.
 class ChartImageRenderer {
  public:
   // The next frame. The image is kept from frame to frame, as a window's backing store is, and
-  // like a window the renderer repaints only the area the chart asked to have repainted since
-  // its last frame (TCustomControl::PendingArea), clipped to it. It repaints everything when the
-  // chart asked for everything or for nothing, when the size or the pixel ratio changed (the
-  // image then starts transparent), and when something else painted the chart in between.
-  const QImage& Render(TChart& chart, QSize size, qreal device_pixel_ratio = 1.0);
+  // like a window the renderer repaints only `area` (logical pixels) when it is given one,
+  // limited to the device pixels it touches. It repaints everything without one, and when the
+  // size or the pixel ratio changed (the image then starts transparent).
+  const QImage& Render(TChart& chart, QSize size, qreal device_pixel_ratio = 1.0,
+                       std::optional<RectF> area = std::nullopt);
 
  private:
   QImage image_;
   QtPaintCache cache_;
-  long frames_painted_ = -1;  // the chart's count of frames right after this renderer's last
 };
 
 }  // namespace loopchart::qt

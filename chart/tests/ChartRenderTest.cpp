@@ -137,6 +137,11 @@ bool LeftOfPlot(const Call& call, const RectF& plot) {
   return call.text_box.right <= plot.left && call.text_box.top < plot.bottom;
 }
 
+// The whole frame: the area of a full repaint.
+RectF Whole(const ChartGeometry& geometry) {
+  return {0.0, 0.0, geometry.size.width, geometry.size.height};
+}
+
 // --- Layout -----------------------------------------------------------------
 
 TEST(LayoutChart, FitsTheProgramsWindowWithTitleAboveAndReadableSteps) {
@@ -178,7 +183,7 @@ TEST(LayoutChart, WithTheFixedMetricsLabelsTheProgramsAxesAsExpected) {
   const ChartScene scene = MakeScene();
   RecordingCanvas canvas;
   const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
-  DrawChartBackdrop(scene.backdrop, geometry, canvas);
+  DrawChartBackdrop(scene.backdrop, geometry, canvas, Whole(geometry));
   const auto texts = canvas.Of(Kind::DrawText);
   EXPECT_EQ(TextsIn(texts, BelowPlot, geometry.plot),
             (std::vector<std::string>{"0", "20", "40", "60", "80", "100", "120", "140", "160",
@@ -205,7 +210,7 @@ TEST_P(BackdropTexts, NeverOverlapAndStayOutOfThePlot) {
   if (c.change != nullptr) c.change(scene);
   RecordingCanvas canvas;
   const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, c.size);
-  DrawChartBackdrop(scene.backdrop, geometry, canvas);
+  DrawChartBackdrop(scene.backdrop, geometry, canvas, Whole(geometry));
   const RectF& plot = geometry.plot;
   ASSERT_FALSE(plot.IsEmpty());
 
@@ -267,7 +272,7 @@ TEST(DrawChartBackdrop, FillsFramesAndMarksEveryTickCrisply) {
   RecordingCanvas canvas;
   const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   canvas.calls.clear();
-  DrawChartBackdrop(scene.backdrop, geometry, canvas);
+  DrawChartBackdrop(scene.backdrop, geometry, canvas, Whole(geometry));
   const RectF& plot = geometry.plot;
 
   ASSERT_FALSE(canvas.calls.empty());
@@ -338,7 +343,7 @@ TEST(DrawChartBackdrop, LeavesTheSeriesLineToTheSeriesDrawing) {
   const ChartScene scene = MakeScene();
   RecordingCanvas canvas;
   const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
-  DrawChartBackdrop(scene.backdrop, geometry, canvas);
+  DrawChartBackdrop(scene.backdrop, geometry, canvas, Whole(geometry));
   EXPECT_TRUE(canvas.Of(Kind::DrawPolyline).empty());
   EXPECT_TRUE(canvas.Of(Kind::SetClip).empty());
   for (const Call* dots : canvas.Of(Kind::FillDots)) {  // only the legend's swatch
@@ -368,7 +373,7 @@ TEST_P(LegendPlacement, SitsTopRightAboveThePlot) {
   scene.values.push_back(ValuesOf());
   RecordingCanvas canvas;
   const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {c.width, 393.0});
-  DrawChartBackdrop(scene.backdrop, geometry, canvas);
+  DrawChartBackdrop(scene.backdrop, geometry, canvas, Whole(geometry));
   const RectF& legend = geometry.legend;
 
   ASSERT_FALSE(legend.IsEmpty());
@@ -421,7 +426,7 @@ TEST(LegendPlacement, AHiddenLegendTakesNoRoomAndDrawsNothing) {
   scene.backdrop.legend_visible = false;
   const ChartGeometry hidden = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   canvas.calls.clear();
-  DrawChartBackdrop(scene.backdrop, hidden, canvas);
+  DrawChartBackdrop(scene.backdrop, hidden, canvas, Whole(hidden));
   EXPECT_TRUE(hidden.legend.IsEmpty());
   EXPECT_TRUE(hidden.title.IsEmpty());
   EXPECT_LT(hidden.plot.top, shown_untitled.plot.top) << "the legend's row is given to the plot";
@@ -450,7 +455,7 @@ TEST_P(SeriesDrawing, DrawsAClippedLineWithADotOnEveryPoint) {
   RecordingCanvas canvas;
   const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   canvas.calls.clear();
-  DrawChartSeries(scene, geometry, canvas);
+  DrawChartSeries(scene, geometry, canvas, Whole(geometry));
   const RectF& plot = geometry.plot;
 
   ASSERT_EQ(canvas.calls.size(), 4u);
@@ -498,7 +503,7 @@ TEST(SeriesDrawing, TheHighestAndLowestValuesTouchTheInsetEnds) {
   RecordingCanvas canvas;
   const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   canvas.calls.clear();
-  DrawChartSeries(scene, geometry, canvas);
+  DrawChartSeries(scene, geometry, canvas, Whole(geometry));
   const auto lines = canvas.Of(Kind::DrawPolyline);
   ASSERT_EQ(lines.size(), 1u);
   const Signal& signal = StoredSignal();
@@ -522,7 +527,7 @@ TEST_P(SeriesThinning, KeepsEveryPointThatCanShowAndOnlyDropsInvisibleRuns) {
   RecordingCanvas canvas;
   const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   canvas.calls.clear();
-  DrawChartSeries(scene, geometry, canvas);
+  DrawChartSeries(scene, geometry, canvas, Whole(geometry));
   const auto lines = canvas.Of(Kind::DrawPolyline);
   ASSERT_EQ(lines.size(), 1u);
   const std::vector<PointF>& drawn = lines[0]->points;
@@ -593,7 +598,7 @@ TEST(SeriesThinning, KeepsAPointOutsideWhoseDotReachesIntoThePlot) {
   signal.y = {1000.0, 1000.0, 1000.0, 1000.0};
   scene.values = {ValuesOf(signal)};
   canvas.calls.clear();
-  DrawChartSeries(scene, geometry, canvas);
+  DrawChartSeries(scene, geometry, canvas, Whole(geometry));
   const auto dots = canvas.Of(Kind::FillDots);
   ASSERT_EQ(dots.size(), 1u);
   EXPECT_TRUE(std::any_of(dots[0]->points.begin(), dots[0]->points.end(),
@@ -611,7 +616,7 @@ TEST(SeriesDrawing, DotsOnlyWhenThePointerIsVisibleAndOddValuesAreLeftOut) {
   RecordingCanvas canvas;
   const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
   canvas.calls.clear();
-  DrawChartSeries(scene, geometry, canvas);
+  DrawChartSeries(scene, geometry, canvas, Whole(geometry));
   EXPECT_TRUE(canvas.Of(Kind::FillDots).empty());
   const auto lines = canvas.Of(Kind::DrawPolyline);
   ASSERT_EQ(lines.size(), 1u);
@@ -625,10 +630,10 @@ TEST(SeriesDrawing, DependsOnNothingButTheSceneAndGeometry) {
   const ChartGeometry geometry = LayoutChart(scene.backdrop, layout_canvas, {737.0, 393.0});
   RecordingCanvas first;
   RecordingCanvas second;
-  DrawChartSeries(scene, geometry, first);
-  DrawChartBackdrop(scene.backdrop, geometry, second);
+  DrawChartSeries(scene, geometry, first, Whole(geometry));
+  DrawChartBackdrop(scene.backdrop, geometry, second, Whole(geometry));
   second.calls.clear();
-  DrawChartSeries(scene, geometry, second);
+  DrawChartSeries(scene, geometry, second, Whole(geometry));
   ASSERT_EQ(first.calls.size(), second.calls.size());
   for (std::size_t i = 0; i < first.calls.size(); ++i) {
     EXPECT_EQ(first.calls[i].kind, second.calls[i].kind);
@@ -658,10 +663,10 @@ TEST(SeriesDrawing, AllocatesNothingFrameAfterFrame) {
   const ChartScene scene = MakeScene();
   NullCanvas canvas;
   const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
-  DrawChartSeries(scene, geometry, canvas);  // the first frame may size its buffer
+  DrawChartSeries(scene, geometry, canvas, Whole(geometry));  // the first frame may size its buffer
   g_allocations = 0;
   g_counting_allocations = true;
-  for (int frame = 0; frame < 3; ++frame) DrawChartSeries(scene, geometry, canvas);
+  for (int frame = 0; frame < 3; ++frame) DrawChartSeries(scene, geometry, canvas, Whole(geometry));
   g_counting_allocations = false;
   EXPECT_EQ(g_allocations.load(), 0);
 }
@@ -698,7 +703,7 @@ TEST_P(InflatedMargins, InsetTheRangeEndsByHalfADotAndAPixel) {
 
   // The frame stays on the plot's edges, and inflated dots at the ends fit inside it whole.
   canvas.calls.clear();
-  DrawChartBackdrop(scene.backdrop, geometry, canvas);
+  DrawChartBackdrop(scene.backdrop, geometry, canvas, Whole(geometry));
   const auto axis = LinesIn(canvas, kAxis);
   EXPECT_TRUE(std::any_of(axis.begin(), axis.end(), [&](const Call* l) {
     return SameLine(*l, {plot.left + 0.5, plot.top}, {plot.left + 0.5, plot.bottom});
@@ -835,43 +840,7 @@ TEST(AnySize, ALargeCanvasGetsDenserButCappedTicks) {
   EXPECT_LE(large.bottom_ticks.size(), 500u);
 }
 
-// --- Frame after frame ---------------------------------------------------------
-
-// A RecordingCanvas that keeps layers as a window's canvas does: it records a
-// layer's calls when it draws it and, while the key, the parts and its
-// MeasureKey stay the same, records the kept calls again without drawing.
-class KeepingCanvas : public RecordingCanvas {
- public:
-  int layers_drawn = 0;
-  int measured = 0;  // TextExtent calls
-  std::uint64_t measure_key = 0;
-
-  void DrawLayer(std::string_view key, std::span<const RectF> parts, CanvasDrawing draw) override {
-    if (has_layer_ && key == key_ &&
-        std::equal(parts.begin(), parts.end(), parts_.begin(), parts_.end())) {
-      calls.insert(calls.end(), kept_.begin(), kept_.end());
-      return;
-    }
-    const std::size_t start = calls.size();
-    draw(*this);
-    kept_.assign(calls.begin() + static_cast<std::ptrdiff_t>(start), calls.end());
-    key_ = key;
-    parts_.assign(parts.begin(), parts.end());
-    has_layer_ = true;
-    ++layers_drawn;
-  }
-  SizeF TextExtent(std::string_view text) override {
-    ++measured;
-    return RecordingCanvas::TextExtent(text);
-  }
-  std::uint64_t MeasureKey() const override { return measure_key; }
-
- private:
-  bool has_layer_ = false;
-  std::string key_;
-  std::vector<RectF> parts_;
-  std::vector<Call> kept_;
-};
+// --- Repainting part of the frame -------------------------------------------
 
 bool SameCall(const Call& a, const Call& b) {
   return a.kind == b.kind && a.rect == b.rect && a.from == b.from && a.to == b.to &&
@@ -879,133 +848,145 @@ bool SameCall(const Call& a, const Call& b) {
          a.h == b.h && a.v == b.v && a.clip == b.clip;
 }
 
-// What shows on the canvas: every call but the font settings.
-std::vector<const Call*> Drawing(const RecordingCanvas& canvas) {
+bool IsSeriesCall(const Call& call) {
+  return call.kind == Kind::DrawPolyline || call.kind == Kind::FillDots;
+}
+
+// What shows of the backdrop: every call but the font and clip settings and the series.
+std::vector<const Call*> BackdropDrawing(const RecordingCanvas& canvas) {
   std::vector<const Call*> drawing;
   for (const Call& call : canvas.calls) {
-    if (call.kind != Kind::SetFont) drawing.push_back(&call);
+    const bool setting =
+        call.kind == Kind::SetFont || call.kind == Kind::SetClip || call.kind == Kind::ResetClip;
+    if (!setting && !IsSeriesCall(call)) drawing.push_back(&call);
   }
   return drawing;
 }
 
-// The stored signal's values, owned, so that ticks can rotate them.
-struct Frame {
-  Signal signal;
-  ChartScene scene;
-  SizeF size{737.0, 393.0};
-  std::uint64_t measure_key = 0;
-  Frame() : scene(MakeScene()) { scene.values = {ValuesOf(signal)}; }
-  void Tick() { std::rotate(signal.y.begin(), signal.y.begin() + 1, signal.y.end()); }
-};
-
-struct FrameStep {
-  const char* name;
-  void (*change)(Frame&);
-  bool backdrop_again;  // the layout and the backdrop must be done again
-};
-
-const FrameStep kFrameSteps[] = {
-    {"First", [](Frame&) {}, true},
-    {"Tick", [](Frame& f) { f.Tick(); }, false},
-    {"AnotherTick", [](Frame& f) { f.Tick(); }, false},
-    {"Zoom",
-     [](Frame& f) {
-       f.scene.backdrop.bottom = {0.0, 498.0};
-     },
-     true},
-    {"TickWhileZoomed", [](Frame& f) { f.Tick(); }, false},
-    {"Resize",
-     [](Frame& f) {
-       f.size = {800.0, 450.0};
-     },
-     true},
-    {"Retitle", [](Frame& f) { f.scene.backdrop.title_lines = {"Other"}; }, true},
-    {"RecolourSeries", [](Frame& f) { f.scene.backdrop.series[0].colour = kBlue; }, true},
-    {"OtherTextMetrics", [](Frame& f) { f.measure_key = 1; }, true},
-    {"TickAfterAll", [](Frame& f) { f.Tick(); }, false},
-};
-
-TEST(ChartFrames, EachFrameShowsWhatDrawChartShowsRedoingTheBackdropOnlyWhenItChanges) {
-  Frame frame;
-  ChartFrames frames;
-  KeepingCanvas canvas;
-  for (const FrameStep& step : kFrameSteps) {
-    SCOPED_TRACE(step.name);
-    step.change(frame);
-    canvas.calls.clear();
-    canvas.measured = 0;
-    canvas.measure_key = frame.measure_key;
-    const int layers_before = canvas.layers_drawn;
-    frames.Draw(frame.scene, canvas, frame.size);
-
-    RecordingCanvas fresh;
-    DrawChart(frame.scene, fresh, frame.size);
-    const auto shown = Drawing(canvas);
-    const auto expected = Drawing(fresh);
-    ASSERT_EQ(shown.size(), expected.size());
-    for (std::size_t i = 0; i < shown.size(); ++i) {
-      EXPECT_TRUE(SameCall(*shown[i], *expected[i])) << "call " << i;
-    }
-    EXPECT_EQ(canvas.layers_drawn - layers_before, step.backdrop_again ? 1 : 0);
-    if (!step.backdrop_again) {
-      EXPECT_EQ(canvas.measured, 0) << "the layout was kept";
-    }
-    EXPECT_EQ(frames.Geometry().size, frame.size);
-  }
-}
-
-// Keeps the layer's key and nothing else, allocating nothing once it has.
-class KeyKeepingCanvas : public NullCanvas {
- public:
-  void DrawLayer(std::string_view key, std::span<const RectF>, CanvasDrawing draw) override {
-    if (key == key_) return;
-    key_ = key;
-    draw(*this);
-  }
-
- private:
-  std::string key_;
-};
-
-TEST(ChartFrames, AllocateNothingFrameAfterFrame) {
-  Frame frame;
-  ChartFrames frames;
-  KeyKeepingCanvas canvas;
-  frames.Draw(frame.scene, canvas, frame.size);  // the first frame lays out and sizes buffers
-  g_allocations = 0;
-  g_counting_allocations = true;
-  for (int tick = 0; tick < 3; ++tick) {
-    frame.Tick();
-    frames.Draw(frame.scene, canvas, frame.size);
-  }
-  g_counting_allocations = false;
-  EXPECT_EQ(g_allocations.load(), 0);
-}
-
-TEST(BackdropParts, CutTheFrameIntoThePlotAndTheBandsAroundItWithoutOverlaps) {
-  const ChartScene scene = MakeScene();
-  for (const SizeF size : {SizeF{0.0, 0.0}, SizeF{1.0, 1.0}, SizeF{3.0, 500.0}, SizeF{40.0, 30.0},
-                           SizeF{737.0, 393.0}, SizeF{3840.0, 2160.0}}) {
-    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-    RecordingCanvas canvas;
-    const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, size);
-    std::array<RectF, 5> parts;
-    const std::size_t count = BackdropParts(geometry, parts);
-    const RectF frame{0.0, 0.0, size.width, size.height};
-    double area = 0.0;
-    for (std::size_t i = 0; i < count; ++i) {
-      EXPECT_FALSE(parts[i].IsEmpty());
-      EXPECT_TRUE(Within(parts[i], frame));
-      for (std::size_t j = 0; j < i; ++j) {
-        EXPECT_FALSE(Overlap(parts[i], parts[j])) << i << " overlaps " << j;
+// Where a backdrop call's pixels fall, by the fixed metrics.
+RectF Reach(const Call& call) {
+  switch (call.kind) {
+    case Kind::FillRect: return call.rect;
+    case Kind::DrawText: return call.text_box;
+    case Kind::DrawLine:
+      if (const std::optional<RectF> area = AxisParallelLineArea(call.from, call.to, call.width)) {
+        return *area;
       }
-      area += parts[i].Width() * parts[i].Height();
+      return RectF{std::min(call.from.x, call.to.x), std::min(call.from.y, call.to.y),
+                   std::max(call.from.x, call.to.x), std::max(call.from.y, call.to.y)}
+          .Inflated(call.width);
+    default: return {};
+  }
+}
+
+struct AreaCase {
+  const char* name;
+  RectF (*area)(const ChartGeometry& geometry);
+};
+
+const AreaCase kAreas[] = {
+    {"Whole", Whole},
+    // A tick's repaint; Qt's at a fractional pixel ratio takes a pixel more around it.
+    {"Plot", [](const ChartGeometry& g) { return g.plot; }},
+    {"PlotAndAPixelAround", [](const ChartGeometry& g) { return g.plot.Inflated(1.0); }},
+    // Parts of the window uncovered.
+    {"Title", [](const ChartGeometry& g) { return g.title; }},
+    {"Legend", [](const ChartGeometry& g) { return g.legend; }},
+    {"BelowThePlot",
+     [](const ChartGeometry& g) {
+       return RectF{0.0, g.plot.bottom, g.size.width, g.size.height};
+     }},
+    {"LeftLabelsTop",
+     [](const ChartGeometry& g) {
+       return RectF{0.0, g.plot.top, g.plot.left / 2.0, g.plot.top + 20.0};
+     }},
+    {"RightThird",
+     [](const ChartGeometry& g) {
+       return RectF{g.size.width * 2.0 / 3.0, 0.0, g.size.width, g.size.height};
+     }},
+    {"OutsideTheFrame",
+     [](const ChartGeometry& g) {
+       return RectF{g.size.width + 10.0, 0.0, g.size.width + 50.0, 40.0};
+     }},
+};
+
+class PartialRepaint : public testing::TestWithParam<AreaCase> {};
+
+// A repaint of an area draws every piece of the full frame that reaches into it, as the full
+// frame draws it, and nothing else; the series keep every dot and every segment that reach
+// into it.
+TEST_P(PartialRepaint, DrawsWhatReachesIntoTheAreaAsTheWholeFrameDoes) {
+  const ChartScene scene = MakeScene();
+  RecordingCanvas full;
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, full, {737.0, 393.0});
+  const RectF area = GetParam().area(geometry);
+  ASSERT_FALSE(area.IsEmpty());
+  full.calls.clear();
+  DrawChart(scene, geometry, full, Whole(geometry));
+  RecordingCanvas partial;
+  DrawChart(scene, geometry, partial, area);
+
+  const std::vector<const Call*> whole_backdrop = BackdropDrawing(full);
+  const std::vector<const Call*> drawn = BackdropDrawing(partial);
+  std::size_t next = 0;
+  for (const Call* call : whole_backdrop) {
+    if (next < drawn.size() && SameCall(*call, *drawn[next])) {
+      ++next;
+      continue;
     }
-    EXPECT_DOUBLE_EQ(area, size.width * size.height) << "the parts cover the frame";
-    if (!geometry.plot.IsEmpty()) {
-      EXPECT_TRUE(std::find(parts.begin(), parts.begin() + static_cast<std::ptrdiff_t>(count),
-                            geometry.plot) != parts.begin() + static_cast<std::ptrdiff_t>(count));
+    EXPECT_FALSE(Reach(*call).Intersects(area))
+        << "a piece reaching into the area is left out: kind " << static_cast<int>(call->kind)
+        << " " << call->text;
+  }
+  EXPECT_EQ(next, drawn.size()) << "drawn unlike the whole frame, or in another order";
+
+  const auto series = [](const RecordingCanvas& canvas, Kind kind) {
+    const std::vector<const Call*> calls = canvas.Of(kind);
+    return calls.empty() ? std::vector<PointF>{} : calls.front()->points;
+  };
+  const std::vector<PointF> dots = series(partial, Kind::FillDots);
+  const double diameter = scene.backdrop.series.front().pointer_diameter;
+  for (const PointF dot : series(full, Kind::FillDots)) {
+    const RectF box = RectF{dot.x, dot.y, dot.x, dot.y}.Inflated(diameter / 2.0);
+    if (box.Intersects(area) && box.Intersects(geometry.plot)) {
+      EXPECT_NE(std::find(dots.begin(), dots.end(), dot), dots.end()) << dot.x << "," << dot.y;
     }
+  }
+  const std::vector<PointF> line = series(partial, Kind::DrawPolyline);
+  const std::vector<PointF> whole_line = series(full, Kind::DrawPolyline);
+  for (std::size_t i = 0; i + 1 < whole_line.size(); ++i) {
+    const PointF a = whole_line[i];
+    const PointF b = whole_line[i + 1];
+    const RectF box =
+        RectF{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)}
+            .Inflated(1.0);
+    if (!box.Intersects(area) || !box.Intersects(geometry.plot)) continue;
+    bool kept = false;
+    for (std::size_t j = 0; j + 1 < line.size() && !kept; ++j)
+      kept = line[j] == a && line[j + 1] == b;
+    EXPECT_TRUE(kept) << "segment " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Areas, PartialRepaint, testing::ValuesIn(kAreas),
+                         [](const testing::TestParamInfo<AreaCase>& area) {
+                           return area.param.name;
+                         });
+
+TEST(PartialRepaint, ATicksRepaintOfThePlotDrawsNoTextAndNothingOutsideIt) {
+  const ChartScene scene = MakeScene();
+  RecordingCanvas canvas;
+  const ChartGeometry geometry = LayoutChart(scene.backdrop, canvas, {737.0, 393.0});
+  canvas.calls.clear();
+  DrawChart(scene, geometry, canvas, geometry.plot);
+  EXPECT_TRUE(canvas.Of(Kind::DrawText).empty());
+  EXPECT_FALSE(canvas.Of(Kind::FillDots).empty());
+  for (const Call* call : BackdropDrawing(canvas)) {
+    if (call->kind == Kind::FillRect && call->rect == Whole(geometry))
+      continue;  // the clip cuts it
+    EXPECT_TRUE(Within(Reach(*call), geometry.plot))
+        << "kind " << static_cast<int>(call->kind) << " at " << Reach(*call).left << ","
+        << Reach(*call).top;
   }
 }
 

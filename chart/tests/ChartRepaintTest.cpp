@@ -1,9 +1,9 @@
-// What a chart asks its window to repaint: after new values that leave the axes and all else
-// the backdrop shows as they were, only the plot, where the series are drawn; after any other
-// change, everything.
+// What a chart asks its window to repaint: after new values that leave the axes' ranges as they
+// were, only the plot, where the series are drawn; after any other change, everything.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "chart/Chart.h"
 #include "chart/ChartRender.h"
@@ -15,6 +15,7 @@
 
 namespace {
 
+using loopchart::backend::NullBackend;
 using loopchart::chart::testing_support::RecordingCanvas;
 
 constexpr SizeF kSize{737.0, 393.0};
@@ -26,14 +27,21 @@ class ChartRepaintTest : public testing::Test {
     series->SetParentChart(chart);
     for (int i = 0; i < 250; ++i) series->AddY(i % 10 - 4.5);
     form.Show();
+    Asked().clear();
   }
+  void TearDown() override { Asked().clear(); }
+  // A window's repaint of the whole chart, after which the chart has asked for nothing yet.
   void Paint() {
     RecordingCanvas canvas;
     chart->PeerPaint(canvas, kSize);
+    Asked().clear();
   }
   RectF Plot() {
     RecordingCanvas canvas;
     return loopchart::chart::LayoutChart(chart->Scene().backdrop, canvas, kSize).plot;
+  }
+  static std::vector<std::optional<RectF>>& Asked() {
+    return NullBackend::Instance().repaints_asked;
   }
 
   TForm form{nullptr};
@@ -43,17 +51,17 @@ class ChartRepaintTest : public testing::Test {
 
 TEST_F(ChartRepaintTest, ATickAsksForThePlotAloneOnceAFrameIsShown) {
   loopchart::signal::ScrollOneSample(*series);
-  EXPECT_EQ(chart->PendingArea(), std::nullopt) << "nothing shown yet: everything is asked for";
+  ASSERT_FALSE(Asked().empty());
+  EXPECT_EQ(Asked().back(), std::nullopt) << "nothing shown yet: everything is asked for";
 
   Paint();
-  EXPECT_EQ(chart->PendingArea(), RectF{}) << "a frame asks for nothing more";
   for (int tick = 0; tick < 3; ++tick) loopchart::signal::ScrollOneSample(*series);
-  EXPECT_EQ(chart->PendingArea(), Plot()) << "ticks before one repaint merge";
+  EXPECT_EQ(Asked(), std::vector<std::optional<RectF>>(3, Plot()));
 
   chart->BottomAxis().SetMinMax(0.0, 498.0);
   Paint();
   loopchart::signal::ScrollOneSample(*series);
-  EXPECT_EQ(chart->PendingArea(), Plot()) << "also while the axis is fixed";
+  EXPECT_EQ(Asked(), std::vector<std::optional<RectF>>{Plot()}) << "also while the axis is fixed";
 }
 
 struct Change {
@@ -66,7 +74,8 @@ class EveryOtherChange : public ChartRepaintTest, public testing::WithParamInter
 TEST_P(EveryOtherChange, AsksForEverything) {
   Paint();
   GetParam().apply(*chart, *series);
-  EXPECT_EQ(chart->PendingArea(), std::nullopt);
+  ASSERT_FALSE(Asked().empty());
+  EXPECT_EQ(Asked().back(), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         Change{"PointsRemoved", [](TChart&, TLineSeries& series) { series.Delete(200, 50, true); }},
         Change{"PaletteChanged",
                [](TChart& chart, TLineSeries&) { chart.SetColorPaletteIndex(2); }},
+        // The legend shows the series' colour too.
+        Change{"SeriesRecoloured",
+               [](TChart&, TLineSeries& series) { series.SetSeriesColor(RGBColor(255, 0, 0)); }},
         // A tick after a change not yet shown: the frame still to come repaints everything.
         Change{"TickAfterAZoom",
                [](TChart& chart, TLineSeries& series) {

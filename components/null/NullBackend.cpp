@@ -46,8 +46,10 @@ class NullTrackBarPeer : public NullControlPeer<TrackBarPeer> {
 
 class NullPaintPeer : public NullControlPeer<PaintControlPeer> {
  public:
-  void Invalidate() override {}
-  void InvalidateArea(const RectF&) override {}
+  void Invalidate() override { NullBackend::Instance().repaints_asked.emplace_back(); }
+  void InvalidateArea(const RectF& area) override {
+    NullBackend::Instance().repaints_asked.emplace_back(area);
+  }
 };
 
 }  // namespace

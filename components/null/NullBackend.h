@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ class NullBackend : public Backend {
   std::vector<std::string> messages_shown;
   // Every accessible name and description a peer was told, as "name | description".
   std::vector<std::string> accessible_texts_told;
+  // Every repaint a control asked its peer for, in order: of an area, or of everything
+  // (std::nullopt).
+  std::vector<std::optional<RectF>> repaints_asked;
   std::vector<class NullTimerPeer*> timers;
 };
 

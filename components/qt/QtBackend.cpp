@@ -430,14 +430,17 @@ class PaintWidget : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
   }
 
-  const QtPaintCache& Cache() const { return cache_; }
-
  protected:
-  void paintEvent(QPaintEvent*) override {
+  // Qt limits the painter to the event's region; the control is told its bounding rectangle.
+  void paintEvent(QPaintEvent* event) override {
     QPainter painter(this);
     QtCanvas canvas(painter, &cache_);
+    const QRect area = event->rect();
     RunHandlersSafely([&] {
-      control_.PeerPaint(canvas, {static_cast<double>(width()), static_cast<double>(height())});
+      control_.PeerPaint(
+          canvas, {static_cast<double>(width()), static_cast<double>(height())},
+          {static_cast<double>(area.left()), static_cast<double>(area.top()),
+           static_cast<double>(area.right() + 1), static_cast<double>(area.bottom() + 1)});
     });
   }
   bool event(QEvent* event) override {
@@ -640,12 +643,6 @@ Rgb QtBackend::SystemColour(SystemColorIndex index) const {
 }
 
 QWidget* WidgetOf(const TControl& control) { return QtFormPeer::WidgetOfPeer(control.Peer()); }
-
-const QtPaintCache* PaintCacheOf(const TControl& control) {
-  const auto* peer = dynamic_cast<const QtPaintPeer*>(control.Peer());
-  const PaintWidget* widget = peer != nullptr ? peer->widget() : nullptr;
-  return widget != nullptr ? &widget->Cache() : nullptr;
-}
 
 }  // namespace loopchart::qt
 

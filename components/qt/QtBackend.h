@@ -9,8 +9,6 @@ class QWidget;
 
 namespace loopchart::qt {
 
-class QtPaintCache;
-
 // The component library shown with Qt 6 Widgets.
 class QtBackend : public backend::Backend {
  public:
@@ -40,9 +38,5 @@ class QtBackend : public backend::Backend {
 
 // The widget that shows a control; null before the control's window exists.
 QWidget* WidgetOf(const TControl& control);
-
-// What the widget of a control that paints itself keeps from frame to frame; null for other
-// controls and before the control's window exists.
-const QtPaintCache* PaintCacheOf(const TControl& control);
 
 }  // namespace loopchart::qt

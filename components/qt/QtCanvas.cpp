@@ -1,16 +1,10 @@
 #include "components/qt/QtCanvas.h"
 
 #include <QPaintDevice>
-#include <QPaintEngine>
-#include <QRegion>
 #include <QString>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <new>
 
 namespace loopchart::qt {
 namespace {
@@ -19,12 +13,6 @@ namespace {
 constexpr double kMaxDotImage = 64.0;
 // Device coordinates are kept this far inside int's range.
 constexpr double kCoordinateLimit = 1e9;
-// A layer part's alike rows are kept once from this many in a row on.
-constexpr int kMinStretch = 8;
-// A strip of one row repeated is this large at most (and one row at least).
-constexpr std::size_t kStripBytes = 128 * 1024;
-// A layer is drawn into a band of rows this large at most (and 16 rows at least).
-constexpr std::size_t kBandBytes = 256 * 1024;
 
 // Rounded half away from zero, as std::round rounds, without its library call: a frame places
 // every dot by it.
@@ -34,15 +22,6 @@ int DevicePixel(double value) {
   const int whole = static_cast<int>(clamped);  // toward zero
   const double rest = clamped - whole;
   return rest >= 0.5 ? whole + 1 : rest <= -0.5 ? whole - 1 : whole;
-}
-
-// `rect` in device pixels, each edge rounded as Qt rounds a non-antialiased fill's.
-QRect DeviceRect(const RectF& rect, qreal ratio) {
-  const int left = DevicePixel(rect.left * ratio);
-  const int top = DevicePixel(rect.top * ratio);
-  const int right = std::max(left, DevicePixel(rect.right * ratio));
-  const int bottom = std::max(top, DevicePixel(rect.bottom * ratio));
-  return {QPoint(left, top), QSize(right - left, bottom - top)};
 }
 
 // While it lives, the painter's coordinates are its device's pixels: a point p
@@ -76,138 +55,6 @@ class DevicePixels {
 };
 
 }  // namespace
-
-// Keeps a layer part's pixels as they are drawn, band after band: it is given
-// the part's rows from top to bottom and finds the stretches of alike rows.
-class QtPaintCache::PartKeeper {
- public:
-  // The part is `width` x `height` device pixels.
-  PartKeeper(LayerPart& part, int width, int height)
-      : part_(part), bytes_(static_cast<std::size_t>(width) * 4), run_row_(bytes_) {
-    // Room for every row at once, so keeping rows never copies them to grow; only
-    // the pages rows are written to become resident.
-    const std::size_t most = bytes_ * static_cast<std::size_t>(std::max(0, height));
-    if (most > 0) {
-      kept_.reset(static_cast<uchar*>(std::malloc(most)));
-      if (kept_ == nullptr) throw std::bad_alloc();
-    }
-    part_.stretches.clear();
-    part_.strips.clear();
-    part_.rows = QImage();
-    part_.opaque = true;
-  }
-
-  void AddRow(const uchar* pixels) {
-    if (bytes_ == 0) return;
-    const auto* colours = reinterpret_cast<const QRgb*>(pixels);
-    for (std::size_t x = 0; x < bytes_ / 4 && part_.opaque; ++x) {
-      if (qAlpha(colours[x]) != 255) part_.opaque = false;
-    }
-    if (run_ > 0 && std::memcmp(run_row_.data(), pixels, bytes_) == 0) {
-      ++run_;
-      return;
-    }
-    EndRun();
-    std::memcpy(run_row_.data(), pixels, bytes_);
-    run_ = 1;
-  }
-
-  void Finish() {
-    EndRun();
-    if (bytes_ == 0) return;
-    const int width = static_cast<int>(bytes_ / 4);
-    if (kept_rows_ > 0) {
-      // The kept rows become the part's image as they are: trimmed, not copied.
-      const std::size_t size = static_cast<std::size_t>(kept_rows_) * bytes_;
-      if (void* trimmed = std::realloc(kept_.get(), size)) {
-        static_cast<void>(kept_.release());
-        kept_.reset(static_cast<uchar*>(trimmed));
-      }
-      uchar* rows = kept_.release();
-      part_.rows = QImage(rows, width, kept_rows_, static_cast<qsizetype>(bytes_),
-                          QImage::Format_ARGB32_Premultiplied, std::free, rows);
-    }
-    const int most = std::max(1, static_cast<int>(kStripBytes / bytes_));
-    for (std::size_t i = 0; i < strip_rows_.size(); ++i) {
-      Strip strip;
-      strip.height = std::min(most, strip_heights_[i]);
-      if (!OneOpaqueColour(strip_rows_[i], strip)) {
-        MakeStripImage(strip, width, strip_rows_[i].data());
-      }
-      part_.strips.push_back(std::move(strip));
-    }
-  }
-
-  // The strip's rows, each `row` (or, with none given, its one colour).
-  static void MakeStripImage(Strip& strip, int width, const uchar* row = nullptr) {
-    strip.image = QImage(width, strip.height, QImage::Format_ARGB32_Premultiplied);
-    if (strip.image.isNull()) throw std::bad_alloc();
-    if (row == nullptr) {
-      strip.image.fill(strip.colour);
-      return;
-    }
-    for (int y = 0; y < strip.height; ++y) {
-      std::memcpy(strip.image.scanLine(y), row, static_cast<std::size_t>(width) * 4);
-    }
-  }
-
-  // Whether `row` is all one opaque colour; if so, the strip is that colour, filled.
-  static bool OneOpaqueColour(const std::vector<uchar>& row, Strip& strip) {
-    const auto* colours = reinterpret_cast<const QRgb*>(row.data());
-    const std::size_t width = row.size() / 4;
-    if (width == 0 || qAlpha(colours[0]) != 255) return false;
-    if (!std::all_of(colours, colours + width, [&](QRgb c) { return c == colours[0]; })) {
-      return false;
-    }
-    strip.filled = true;
-    strip.colour = colours[0];
-    return true;
-  }
-
-  void EndRun() {
-    if (run_ == 0) return;
-    if (run_ >= kMinStretch) {
-      part_.stretches.push_back({top_, run_, 0, StripOf(run_row_, run_)});
-    } else {
-      if (!part_.stretches.empty() && part_.stretches.back().strip < 0) {
-        part_.stretches.back().height += run_;
-      } else {
-        part_.stretches.push_back({top_, run_, kept_rows_, -1});
-      }
-      for (int row = 0; row < run_; ++row, ++kept_rows_) {
-        std::memcpy(kept_.get() + static_cast<std::size_t>(kept_rows_) * bytes_, run_row_.data(),
-                    bytes_);
-      }
-    }
-    top_ += run_;
-    run_ = 0;
-  }
-
-  int StripOf(const std::vector<uchar>& row, int height) {
-    for (std::size_t i = 0; i < strip_rows_.size(); ++i) {
-      if (strip_rows_[i] == row) {
-        strip_heights_[i] = std::max(strip_heights_[i], height);
-        return static_cast<int>(i);
-      }
-    }
-    strip_rows_.push_back(row);
-    strip_heights_.push_back(height);
-    return static_cast<int>(strip_rows_.size()) - 1;
-  }
-
-  LayerPart& part_;
-  std::size_t bytes_;
-  std::vector<uchar> run_row_;  // the row the current run repeats
-  int run_ = 0;
-  int top_ = 0;  // the current run's first row
-  struct Free {
-    void operator()(uchar* bytes) const { std::free(bytes); }
-  };
-  std::unique_ptr<uchar, Free> kept_;  // the rows kept as they are, room for all of the part's
-  int kept_rows_ = 0;
-  std::vector<std::vector<uchar>> strip_rows_;
-  std::vector<int> strip_heights_;
-};
 
 const QImage& QtPaintCache::DotImage(double diameter, Rgb colour, qreal ratio) {
   const auto found = std::find_if(dots_.begin(), dots_.end(), [&](const Dot& dot) {
@@ -244,22 +91,13 @@ QtCanvas::QtCanvas(QPainter& painter, QtPaintCache* cache)
     : painter_(painter),
       metrics_(painter.font()),
       measure_key_(MeasureKey()),
-      cache_(cache != nullptr ? *cache : own_cache_),
-      keeps_layers_(cache != nullptr) {}
+      cache_(cache != nullptr ? *cache : own_cache_) {}
 
 QFont QtCanvas::ToQFont(const FontSpec& font) {
   QFont qfont(QString::fromStdString(font.name));
   qfont.setPixelSize(std::max(1, font.pixel_size));
   qfont.setBold(font.bold);
   return qfont;
-}
-
-QRectF QtCanvas::PaintedArea() const {
-  const QPaintEngine* engine = painter_.paintEngine();
-  if (engine == nullptr) return {};
-  const QRect device = engine->systemClip().boundingRect();
-  if (device.isEmpty()) return {};
-  return painter_.deviceTransform().inverted().mapRect(QRectF(device));
 }
 
 qreal QtCanvas::DeviceRatio() const {
@@ -420,128 +258,5 @@ void QtCanvas::SetClip(const RectF& rect) {
 }
 
 void QtCanvas::ResetClip() { painter_.setClipping(false); }
-
-void QtCanvas::DrawLayer(std::string_view key, std::span<const RectF> parts, CanvasDrawing draw) {
-  if (!keeps_layers_ || painter_.worldTransform().type() > QTransform::TxTranslate) {
-    draw(*this);
-    return;
-  }
-  const qreal ratio = DeviceRatio();
-  const auto same_parts = [parts](const auto& kept, auto rect_of) {
-    return std::equal(parts.begin(), parts.end(), kept.begin(), kept.end(),
-                      [&](const RectF& part, const auto& other) { return part == rect_of(other); });
-  };
-  const bool kept = cache_.has_layer_ && cache_.layer_ratio_ == ratio && cache_.layer_key_ == key &&
-                    same_parts(cache_.layer_parts_,
-                               [](const QtPaintCache::LayerPart& part) { return part.rect; });
-  if (!kept) {
-    const bool asked_before =
-        cache_.asked_ratio_ == ratio && cache_.asked_key_ == key &&
-        same_parts(cache_.asked_parts_, [](const RectF& part) { return part; });
-    if (!asked_before) {
-      cache_.has_layer_ = false;
-      cache_.layer_parts_.clear();
-      cache_.asked_key_.assign(key);
-      cache_.asked_ratio_ = ratio;
-      cache_.asked_parts_.assign(parts.begin(), parts.end());
-      draw(*this);
-      return;
-    }
-    RenderLayer(key, parts, draw, ratio);
-  }
-  // A part outside the area being painted (a repaint of part of a window) would be clipped
-  // away whole: it is not shown at all.
-  const QRectF painted = PaintedArea();
-  const DevicePixels device(painter_, ratio);
-  const QPainter::CompositionMode mode = painter_.compositionMode();
-  const bool fills = mode == QPainter::CompositionMode_SourceOver;
-  if (fills) SetAntialiasing(false);
-  for (QtPaintCache::LayerPart& part : cache_.layer_parts_) {
-    if (!painted.isNull() && !painted.intersects(ToQRectF(part.rect))) continue;
-    // An opaque part is copied: the same pixels as blending it, in less time.
-    const bool copy = part.opaque && mode == QPainter::CompositionMode_SourceOver;
-    painter_.setCompositionMode(copy ? QPainter::CompositionMode_Source : mode);
-    for (const QtPaintCache::Stretch& stretch : part.stretches) {
-      const int top = part.origin.y() + stretch.top;
-      if (stretch.strip < 0) {
-        painter_.drawImage(QPoint(part.origin.x(), top), part.rows,
-                           QRect(0, stretch.source, part.width, stretch.height));
-        continue;
-      }
-      QtPaintCache::Strip& source = part.strips[static_cast<std::size_t>(stretch.strip)];
-      if (source.filled && fills) {
-        // An opaque colour filled over what is under it is its rows copied.
-        painter_.fillRect(QRect(part.origin.x(), top, part.width, stretch.height),
-                          QColor::fromRgb(source.colour));
-        continue;
-      }
-      if (source.image.isNull()) QtPaintCache::PartKeeper::MakeStripImage(source, part.width);
-      const QImage& strip = source.image;
-      for (int done = 0; done < stretch.height; done += strip.height()) {
-        painter_.drawImage(
-            QPoint(part.origin.x(), top + done), strip,
-            QRect(0, 0, part.width, std::min(strip.height(), stretch.height - done)));
-      }
-    }
-  }
-  painter_.setCompositionMode(mode);
-}
-
-void QtCanvas::RenderLayer(std::string_view key, std::span<const RectF> parts, CanvasDrawing draw,
-                           qreal ratio) {
-  cache_.has_layer_ = false;
-  cache_.layer_parts_.resize(parts.size());
-  QRect bounds;
-  std::vector<QRect> regions(parts.size());
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    QtPaintCache::LayerPart& part = cache_.layer_parts_[i];
-    regions[i] = DeviceRect(parts[i], ratio);
-    part.rect = parts[i];
-    part.origin = regions[i].topLeft();
-    part.width = regions[i].width();
-    bounds |= regions[i];
-  }
-  std::vector<QtPaintCache::PartKeeper> keepers;
-  keepers.reserve(parts.size());
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    keepers.emplace_back(cache_.layer_parts_[i], regions[i].width(), regions[i].height());
-  }
-  if (!bounds.isEmpty()) {
-    // Drawn a band at a time, at the device's ratio and resolution so that text and
-    // dots come out as they do on it.
-    const QPaintDevice* target = painter_.device();
-    const auto row_bytes = static_cast<std::size_t>(bounds.width()) * 4;
-    const int band_rows =
-        std::min(bounds.height(), std::max(16, static_cast<int>(kBandBytes / row_bytes)));
-    QImage band(bounds.width(), band_rows, QImage::Format_ARGB32_Premultiplied);
-    band.setDevicePixelRatio(ratio);
-    band.setDotsPerMeterX(static_cast<int>(std::lround(target->logicalDpiX() / 0.0254)));
-    band.setDotsPerMeterY(static_cast<int>(std::lround(target->logicalDpiY() / 0.0254)));
-    const int end = bounds.top() + bounds.height();
-    for (int top = bounds.top(); top < end; top += band_rows) {
-      band.fill(Qt::transparent);
-      {
-        QPainter painter(&band);
-        painter.translate(-bounds.left() / ratio, -top / ratio);
-        QtCanvas canvas(painter, &cache_);
-        canvas.keeps_layers_ = false;
-        draw(canvas);
-      }
-      const int band_bottom = top + band_rows;  // exclusive
-      for (std::size_t i = 0; i < parts.size(); ++i) {
-        const QRect& region = regions[i];
-        const int first = std::max(top, region.top());
-        const int last = std::min(band_bottom, region.top() + region.height());
-        const auto left = static_cast<std::size_t>(region.left() - bounds.left()) * 4;
-        for (int y = first; y < last; ++y) keepers[i].AddRow(band.constScanLine(y - top) + left);
-      }
-    }
-  }
-  for (QtPaintCache::PartKeeper& keeper : keepers) keeper.Finish();
-  cache_.layer_key_.assign(key);
-  cache_.layer_ratio_ = ratio;
-  cache_.has_layer_ = true;
-  ++cache_.layers_kept_;
-}
 
 }  // namespace loopchart::qt

@@ -98,6 +98,7 @@ GdiPlusCanvas::GdiPlusCanvas(Gdiplus::Graphics& graphics, double scale)
     : graphics_(graphics), scale_(scale > 0.0 ? scale : 1.0) {
   graphics_.ResetTransform();
   graphics_.ScaleTransform(Real(scale_), Real(scale_));
+  graphics_.GetClip(&painted_);
   graphics_.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
   graphics_.SetSmoothingMode(Gdiplus::SmoothingModeNone);
   graphics_.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
@@ -206,17 +207,13 @@ void GdiPlusCanvas::DrawText(PointF anchor, std::string_view text, Rgb colour, H
 }
 
 void GdiPlusCanvas::SetClip(const RectF& rect) {
-  graphics_.SetClip(Gdiplus::RectF(Real(rect.left), Real(rect.top),
-                                   Real(std::max(0.0, rect.Width())),
-                                   Real(std::max(0.0, rect.Height()))));
+  graphics_.SetClip(&painted_, Gdiplus::CombineModeReplace);
+  graphics_.SetClip(
+      Gdiplus::RectF(Real(rect.left), Real(rect.top), Real(std::max(0.0, rect.Width())),
+                     Real(std::max(0.0, rect.Height()))),
+      Gdiplus::CombineModeIntersect);
 }
 
-void GdiPlusCanvas::ResetClip() { graphics_.ResetClip(); }
-
-std::uint64_t GdiPlusCanvas::MeasureKey() const {
-  // Text is measured in logical pixels, hinted for the device's scale; 1 tells
-  // this canvas apart from the other toolkits' at 96 dpi.
-  return (1ull << 32) | static_cast<std::uint32_t>(std::lround(scale_ * 96.0));
-}
+void GdiPlusCanvas::ResetClip() { graphics_.SetClip(&painted_, Gdiplus::CombineModeReplace); }
 
 }  // namespace loopchart::win32

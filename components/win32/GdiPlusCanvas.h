@@ -28,7 +28,8 @@ void TellGdiPlusFailureOnce();
 // scales them by `scale` (the window's DPI / 96). Pixel (i, j) covers
 // [i, i + 1) x [j, j + 1), as the Canvas interface counts, so a line through
 // x + 0.5 is crisp. Fills and axis-parallel lines are drawn without
-// antialiasing, polylines, slanted lines and dots with it.
+// antialiasing, polylines, slanted lines and dots with it. The clip the Graphics has when the
+// canvas is made (the part of the picture being repainted) stays: SetClip narrows it.
 class GdiPlusCanvas : public Canvas {
  public:
   GdiPlusCanvas(Gdiplus::Graphics& graphics, double scale);
@@ -44,7 +45,6 @@ class GdiPlusCanvas : public Canvas {
                 VerticalAlign v) override;
   void SetClip(const RectF& rect) override;
   void ResetClip() override;
-  std::uint64_t MeasureKey() const override;
 
   static Gdiplus::Color ToColor(Rgb colour) {
     return Gdiplus::Color(colour.alpha, colour.red, colour.green, colour.blue);
@@ -54,6 +54,7 @@ class GdiPlusCanvas : public Canvas {
   void SetAntialiasing(bool on);
 
   Gdiplus::Graphics& graphics_;
+  Gdiplus::Region painted_;  // the clip the canvas was made with, in its logical pixels
   double scale_;
   bool antialiasing_ = false;
   std::unique_ptr<Gdiplus::FontFamily> family_;

@@ -12,6 +12,18 @@
 
 namespace loopchart::win32::detail {
 
+void DrawControl(TCustomControl& control, HDC target, int width, int height, double scale,
+                 const RECT& painted) {
+  Gdiplus::Graphics graphics(target);
+  // Made before the canvas scales it, the clip is in device pixels.
+  graphics.SetClip(Gdiplus::Rect(painted.left, painted.top, painted.right - painted.left,
+                                 painted.bottom - painted.top));
+  GdiPlusCanvas canvas(graphics, scale);
+  control.PeerPaint(
+      canvas, {width / scale, height / scale},
+      {painted.left / scale, painted.top / scale, painted.right / scale, painted.bottom / scale});
+}
+
 Win32PaintPeer::Win32PaintPeer(TCustomControl& control, Win32FormPeer& form)
     : ChildPeer(form), control_(control) {
   TellGdiPlusFailureOnce();
@@ -48,11 +60,8 @@ void Win32PaintPeer::Paint() {
     FillRect(screen, &paint.rcPaint, GetSysColorBrush(COLOR_WINDOW));
   } else if (client.right > 0 && client.bottom > 0 &&
              EnsureBuffer(screen, client.right, client.bottom)) {
-    const double scale = Scale();
     RunHandlersSafely([&] {
-      Gdiplus::Graphics graphics(buffer_dc_);
-      GdiPlusCanvas canvas(graphics, scale);
-      control_.PeerPaint(canvas, {client.right / scale, client.bottom / scale});
+      DrawControl(control_, buffer_dc_, client.right, client.bottom, Scale(), paint.rcPaint);
     });
     BitBlt(screen, paint.rcPaint.left, paint.rcPaint.top, paint.rcPaint.right - paint.rcPaint.left,
            paint.rcPaint.bottom - paint.rcPaint.top, buffer_dc_, paint.rcPaint.left,

@@ -7,11 +7,17 @@
 
 namespace loopchart::win32::detail {
 
+// Draws what `control` shows in a client area of `width` x `height` device pixels, at `scale`
+// device pixels per logical pixel, into `target`, for a repaint of `painted` (device pixels):
+// nothing outside it is drawn. A window's paint draws so into its back buffer.
+void DrawControl(TCustomControl& control, HDC target, int width, int height, double scale,
+                 const RECT& painted);
+
 // A control that paints itself, in a window of its own; its accessible object has the control's
 // role (a chart's is a chart), name and description.
 //
-// Paints double-buffered: the control draws into a bitmap kept from frame to
-// frame, which is then copied to the screen in one go.
+// Paints double-buffered: the control draws the part being repainted into a bitmap kept from
+// frame to frame, and that part is then copied to the screen in one go.
 class Win32PaintPeer : public ChildPeer<backend::PaintControlPeer> {
  public:
   Win32PaintPeer(TCustomControl& control, Win32FormPeer& form);
@@ -20,8 +26,7 @@ class Win32PaintPeer : public ChildPeer<backend::PaintControlPeer> {
   void Invalidate() override {
     if (window_ != nullptr) InvalidateRect(window_, nullptr, FALSE);
   }
-  // The window's whole picture is drawn into the back buffer at every paint; only the
-  // invalidated rectangle is copied to the screen.
+  // The device pixels `area` touches are repainted; the rest of the window stays as it is.
   void InvalidateArea(const RectF& area) override;
 
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept;

@@ -1,5 +1,5 @@
-// What the chart keeps from frame to frame changes no pixel: each kept frame is
-// the frame drawn afresh, with nothing kept.
+// A repaint of part of the chart changes no pixel: the picture it leaves is the frame drawn
+// afresh, whole.
 #include <QEvent>
 #include <QImage>
 #include <QObject>
@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QScreen>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +21,7 @@
 
 namespace {
 
-// The chart's frame at `size`, drawn onto a canvas that keeps nothing.
+// The chart's frame at `size`, drawn whole onto a canvas of its own.
 QImage Fresh(TChart& chart, QSize size, qreal ratio) {
   QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(ratio);
@@ -33,37 +34,62 @@ QImage Fresh(TChart& chart, QSize size, qreal ratio) {
   return image;
 }
 
+// Where the chart's plot lies at `size`.
+RectF Plot(const TChart& chart, QSize size) {
+  QImage metrics_image(1, 1, QImage::Format_ARGB32_Premultiplied);
+  QPainter metrics_painter(&metrics_image);
+  loopchart::qt::QtCanvas metrics(metrics_painter);
+  return loopchart::chart::LayoutChart(
+             chart.Scene().backdrop, metrics,
+             {static_cast<double>(size.width()), static_cast<double>(size.height())})
+      .plot;
+}
+
+QRect PlotRect(const TChart& chart, QSize size) {
+  return loopchart::qt::QtCanvas::ToQRectF(Plot(chart, size)).toAlignedRect();
+}
+
 struct Step {
   const char* name;
   void (*change)(TForm1& form, QSize& size);
+  bool plot_alone;  // repainted as a tick asks: the plot alone
 };
 
+void TickStep(TForm1& form, QSize&) {
+  RunHandlersSafely([&] { form.Timer1->PeerTick(); });
+}
+
 const Step kSteps[] = {
-    {"First", [](TForm1&, QSize&) {}},
-    {"Tick", [](TForm1& form, QSize&) { RunHandlersSafely([&] { form.Timer1->PeerTick(); }); }},
+    {"First", [](TForm1&, QSize&) {}, false},
+    {"Tick", TickStep, true},
+    {"AnotherTick", TickStep, true},
     {"ZoomTo200",
-     [](TForm1& form, QSize&) { RunHandlersSafely([&] { form.TrackBar1->PeerNotified(200); }); }},
-    {"TickZoomed",
-     [](TForm1& form, QSize&) { RunHandlersSafely([&] { form.Timer1->PeerTick(); }); }},
+     [](TForm1& form, QSize&) { RunHandlersSafely([&] { form.TrackBar1->PeerNotified(200); }); },
+     false},
+    {"TickZoomed", TickStep, true},
     {"ZoomTo37",
-     [](TForm1& form, QSize&) { RunHandlersSafely([&] { form.TrackBar1->PeerNotified(37); }); }},
+     [](TForm1& form, QSize&) { RunHandlersSafely([&] { form.TrackBar1->PeerNotified(37); }); },
+     false},
+    {"TickAt37", TickStep, true},
     {"Smaller",
      [](TForm1&, QSize& size) {
        size = {500, 300};
-     }},
-    {"TickSmaller",
-     [](TForm1& form, QSize&) { RunHandlersSafely([&] { form.Timer1->PeerTick(); }); }},
+     },
+     false},
+    {"TickSmaller", TickStep, true},
 };
 
-TEST_F(WindowTest, EveryKeptFrameIsTheFrameDrawnAfreshAtEachPixelRatio) {
+TEST_F(WindowTest, EachRepaintOfThePlotAloneLeavesTheFrameDrawnAfreshAtEachPixelRatio) {
   form->Timer1->SetEnabled(false);
-  for (const qreal ratio : {1.0, 1.5, 2.0}) {
+  for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
     loopchart::qt::ChartImageRenderer renderer;
     QSize size(737, 393);
     for (const Step& step : kSteps) {
       SCOPED_TRACE(std::string(step.name) + " at ratio " + std::to_string(ratio));
       step.change(*form, size);
-      const QImage& kept = renderer.Render(*form->Chart1, size, ratio);
+      const std::optional<RectF> area =
+          step.plot_alone ? std::optional<RectF>(Plot(*form->Chart1, size)) : std::nullopt;
+      const QImage& kept = renderer.Render(*form->Chart1, size, ratio, area);
       const QImage fresh = Fresh(*form->Chart1, size, ratio);
       ASSERT_EQ(kept.size(), fresh.size());
       EXPECT_TRUE(kept == fresh);
@@ -83,18 +109,6 @@ class PaintedRects : public QObject {
     return false;
   }
 };
-
-// Where the chart's plot lies at `size`.
-QRect PlotRect(const TChart& chart, QSize size) {
-  QImage metrics_image(1, 1, QImage::Format_ARGB32_Premultiplied);
-  QPainter metrics_painter(&metrics_image);
-  loopchart::qt::QtCanvas metrics(metrics_painter);
-  const RectF plot = loopchart::chart::LayoutChart(
-                         chart.Scene().backdrop, metrics,
-                         {static_cast<double>(size.width()), static_cast<double>(size.height())})
-                         .plot;
-  return loopchart::qt::QtCanvas::ToQRectF(plot).toAlignedRect();
-}
 
 // The chart as the screen shows it: the window's pixels read back from the display (from the X
 // server on X11), where a repaint of the plot alone leaves the rest as earlier frames drew it.
