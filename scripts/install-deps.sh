@@ -7,7 +7,8 @@ what=${1:-build}
 build=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
 # The program in a real window under Xvfb, with a screenshot.
 display=(xvfb xauth imagemagick x11-utils xdotool dbus python3-xlib)
-# The benchmarks' build configures the tests too; valgrind counts start-up's instructions.
+# The benchmarks' build configures the tests too; valgrind counts start-up's instructions. The
+# Windows benchmarks need the Windows builds and a display as well (the bench case below).
 bench=(libbenchmark-dev libgtest-dev valgrind)
 # The accessibility test: the desktop's accessibility bus and registry, read from Python.
 accessibility=(at-spi2-core python3-pyatspi)
@@ -27,13 +28,13 @@ packages=("${build[@]}")
 case "$what" in
   build) packages+=("${display[@]}") ;;
   test) packages+=("${test[@]}") ;;
-  bench) packages+=("${bench[@]}") ;;
+  bench) packages+=("${bench[@]}" "${display[@]}" "${windows[@]}") ;;
   *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac
 
 # wine32 comes from the i386 architecture, which apt knows once dpkg has it and apt-get update
 # has fetched its lists (wine32:i386 is then missing, so the update below runs).
-if [[ $what == test ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [[ $what == test || $what == bench ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
 
