@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <limits>
 
 namespace loopchart::chart {
@@ -158,8 +158,11 @@ std::string FormatTickLabel(double value, double step) {
   std::array<char, 64> buffer{};
   std::string text;
   if (decimals >= 0 && magnitude < 1e15 && (magnitude == 0.0 || magnitude / step < 1e15)) {
-    std::snprintf(buffer.data(), buffer.size(), "%.*f", decimals, value);
-    text = buffer.data();
+    // As printf's "%.*f" writes it, in a fraction of its time: every frame's layout formats
+    // its labels.
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                       std::chars_format::fixed, decimals);
+    text.assign(buffer.data(), written.ptr);
     DropTrailingZeros(text);
   } else {
     // Out of reach of plain decimals: as many significant digits as the step resolves.
@@ -170,8 +173,9 @@ std::string FormatTickLabel(double value, double step) {
           static_cast<int>(std::floor(std::log10(magnitude)) - std::floor(std::log10(step))) + 1;
       digits = std::clamp(digits, 1, 17);
     }
-    std::snprintf(buffer.data(), buffer.size(), "%.*g", digits, value);
-    text = buffer.data();
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
+                                       std::chars_format::general, digits);  // as "%.*g"
+    text.assign(buffer.data(), written.ptr);
   }
   DropSignOfZero(text);
   return text;

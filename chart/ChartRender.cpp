@@ -236,7 +236,19 @@ void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geome
   if (!(width > 0.0) || !(height > 0.0)) return;
   const RectF whole{0.0, 0.0, width, height};
   if (!whole.Intersects(area)) return;
-  canvas.FillRect(whole, backdrop.background);
+  const RectF& plot = geometry.plot;
+  if (plot.IsEmpty()) {
+    canvas.FillRect(whole, backdrop.background);
+  } else {
+    // Around the plot, which has a fill of its own: each pixel is filled once.
+    const RectF bands[] = {{0.0, 0.0, width, plot.top},
+                           {0.0, plot.top, plot.left, plot.bottom},
+                           {plot.right, plot.top, width, plot.bottom},
+                           {0.0, plot.bottom, width, height}};
+    for (const RectF& band : bands) {
+      if (band.Intersects(area)) canvas.FillRect(band, backdrop.background);
+    }
+  }
   canvas.SetFont(backdrop.font);
   const double line = geometry.line_height > 0.0 ? geometry.line_height : 1.0;
   // Whether a piece's box, grown to take in ink that reaches past it (a glyph's overhang, a
@@ -253,7 +265,6 @@ void DrawChartBackdrop(const ChartBackdrop& backdrop, const ChartGeometry& geome
     }
   }
 
-  const RectF& plot = geometry.plot;
   if (!plot.IsEmpty()) {
     if (plot.Intersects(area)) {
       canvas.FillRect(plot, backdrop.plot_background);

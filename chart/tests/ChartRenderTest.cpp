@@ -275,15 +275,21 @@ TEST(DrawChartBackdrop, FillsFramesAndMarksEveryTickCrisply) {
   DrawChartBackdrop(scene.backdrop, geometry, canvas, Whole(geometry));
   const RectF& plot = geometry.plot;
 
-  ASSERT_FALSE(canvas.calls.empty());
-  const Call& first = canvas.calls.front();
-  EXPECT_EQ(first.kind, Kind::FillRect);
-  EXPECT_EQ(first.rect, (RectF{0.0, 0.0, 737.0, 393.0}));
-  EXPECT_EQ(first.colour, kBackground);
+  // The background around the plot, each pixel once, then the plot's own fill.
   const auto fills = canvas.Of(Kind::FillRect);
-  ASSERT_EQ(fills.size(), 2u);
-  EXPECT_EQ(fills[1]->rect, plot);
-  EXPECT_EQ(fills[1]->colour, kPlotBackground);
+  ASSERT_FALSE(fills.empty());
+  const RectF frame{0.0, 0.0, 737.0, 393.0};
+  double background_area = 0.0;
+  for (std::size_t i = 0; i + 1 < fills.size(); ++i) {
+    EXPECT_EQ(fills[i]->colour, kBackground);
+    EXPECT_TRUE(Within(fills[i]->rect, frame));
+    EXPECT_FALSE(Overlap(fills[i]->rect, plot));
+    for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(Overlap(fills[i]->rect, fills[j]->rect));
+    background_area += fills[i]->rect.Width() * fills[i]->rect.Height();
+  }
+  EXPECT_DOUBLE_EQ(background_area, frame.Width() * frame.Height() - plot.Width() * plot.Height());
+  EXPECT_EQ(fills.back()->rect, plot);
+  EXPECT_EQ(fills.back()->colour, kPlotBackground);
 
   // The grid: one crisp 1-pixel line across the plot at every tick.
   const auto grid = LinesIn(canvas, kGrid);
@@ -982,8 +988,6 @@ TEST(PartialRepaint, ATicksRepaintOfThePlotDrawsNoTextAndNothingOutsideIt) {
   EXPECT_TRUE(canvas.Of(Kind::DrawText).empty());
   EXPECT_FALSE(canvas.Of(Kind::FillDots).empty());
   for (const Call* call : BackdropDrawing(canvas)) {
-    if (call->kind == Kind::FillRect && call->rect == Whole(geometry))
-      continue;  // the clip cuts it
     EXPECT_TRUE(Within(Reach(*call), geometry.plot))
         << "kind " << static_cast<int>(call->kind) << " at " << Reach(*call).left << ","
         << Reach(*call).top;

@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "chart/ChartRender.h"
 #include "components/Application.h"
 #include "components/Exception.h"
 #include "components/Form.h"
@@ -376,27 +378,108 @@ struct Pixels {
   }
 };
 
-Pixels Grab(HWND window) {
-  RECT client;
-  GetClientRect(window, &client);
-  Pixels pixels{client.right, client.bottom, {}};
+// The pixels of `source`, from (0, 0) on.
+Pixels Read(HDC source, int width, int height) {
+  Pixels pixels{width, height, {}};
   BITMAPINFO info{};
   info.bmiHeader = {
       sizeof(BITMAPINFOHEADER), pixels.width, -pixels.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  const HDC screen = GetDC(window);
   void* bits = nullptr;
-  const HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateDIBSection(source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  const HDC memory = CreateCompatibleDC(source);
   const HGDIOBJ previous = SelectObject(memory, bitmap);
-  BitBlt(memory, 0, 0, pixels.width, pixels.height, screen, 0, 0, SRCCOPY);
+  BitBlt(memory, 0, 0, pixels.width, pixels.height, source, 0, 0, SRCCOPY);
   GdiFlush();
   const auto* first = static_cast<const std::uint32_t*>(bits);
   pixels.bits.assign(first, first + pixels.width * pixels.height);
+  for (std::uint32_t& pixel : pixels.bits) pixel &= 0xFFFFFFu;
   SelectObject(memory, previous);
   DeleteDC(memory);
   DeleteObject(bitmap);
+  return pixels;
+}
+
+Pixels Grab(HWND window) {
+  RECT client;
+  GetClientRect(window, &client);
+  const HDC screen = GetDC(window);
+  Pixels pixels = Read(screen, client.right, client.bottom);
   ReleaseDC(window, screen);
   return pixels;
+}
+
+// The chart drawn afresh and whole at `scale`, into a bitmap like the window's, at the size of
+// its window's client area.
+Pixels FreshFrame(HWND window, TChart& chart, double scale) {
+  RECT client;
+  GetClientRect(window, &client);
+  const HDC screen = GetDC(window);
+  const HDC memory = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+  const HGDIOBJ previous = SelectObject(memory, bitmap);
+  {
+    Gdiplus::Graphics graphics(memory);
+    loopchart::win32::GdiPlusCanvas canvas(graphics, scale);
+    loopchart::chart::DrawChart(chart.Scene(), canvas,
+                                {client.right / scale, client.bottom / scale});
+  }
+  Pixels pixels = Read(memory, client.right, client.bottom);
+  SelectObject(memory, previous);
+  DeleteObject(bitmap);
+  DeleteDC(memory);
+  ReleaseDC(window, screen);
+  return pixels;
+}
+
+int DifferingPixels(const Pixels& a, const Pixels& b) {
+  int differing = 0;
+  for (std::size_t i = 0; i < a.bits.size() && i < b.bits.size(); ++i) {
+    differing += a.bits[i] != b.bits[i] ? 1 : 0;
+  }
+  return differing;
+}
+
+// What the screen shows after repaints of the plot alone (a tick) is the whole chart drawn
+// afresh: across ticks, after zoom steps and after a resize, at the DPI the test runs at.
+TEST_F(Win32WindowTest, TheScreenShowsTheFreshFrameAfterEveryRepaintOfThePlotAlone) {
+  form->Timer1->SetEnabled(false);  // the ticks come from the test
+  const HWND chart = Window(*form->Chart1);
+  const double scale = dpi / 96.0;
+  const auto zoom = [this](int position) {
+    return
+        [this, position] { RunHandlersSafely([&] { form->TrackBar1->PeerNotified(position); }); };
+  };
+  const auto resize = [this](int width, int height) {
+    return [this, width, height] {
+      const SIZE frame = FrameAround(Scaled(width), Scaled(height), dpi);
+      SetWindowPos(Window(*form), nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
+    };
+  };
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change steps[] = {
+      {"AsOpened", [] {}},           {"ZoomTo200", zoom(200)},      {"ZoomTo37", zoom(37)},
+      {"ZoomTo100", zoom(100)},      {"Larger", resize(1000, 640)}, {"ZoomTo150", zoom(150)},
+      {"Smaller", resize(700, 450)},
+  };
+  for (const Change& change : steps) {
+    SCOPED_TRACE(change.name);
+    change.apply();
+    UpdateWindow(chart);
+    Settle();
+    for (int tick = 1; tick <= 3; ++tick) {
+      SCOPED_TRACE("tick " + std::to_string(tick));
+      RunHandlersSafely([&] { form->Timer1->PeerTick(); });
+      UpdateWindow(chart);
+      const Pixels shown = Grab(chart);
+      const Pixels fresh = FreshFrame(chart, *form->Chart1, scale);
+      ASSERT_EQ(shown.width, fresh.width);
+      ASSERT_EQ(shown.height, fresh.height);
+      EXPECT_EQ(DifferingPixels(shown, fresh), 0);
+    }
+  }
 }
 
 // A repaint of part of the chart, asked for in logical pixels, paints every device pixel that
