@@ -15,6 +15,9 @@
 #   bench/scrolling-cpu.sh   CPU over 20 s of scrolling in a real X11 window under Xvfb, at scale
 #                            1 and 2, beside the same chart made with Qt Charts
 #                            (scrolling_qtcharts; target <= 0.5 x)
+#   scripts/bench-windows.sh the Windows builds under wine: a tick's GDI+ repaint against its
+#                            floor at 96, 144 and 192 dpi, and scrolling CPU and peak working set
+#                            against a bare GDI+ window (targets <= 1.5, <= 1.3 x, <= +2 MiB)
 # Arguments go to the two Google Benchmark executables (e.g. --benchmark_repetitions=5).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,3 +38,6 @@ build/release/bench/loopchart_startup_bench
 echo
 echo "== CPU while scrolling, against the Qt Charts peer (X11 under Xvfb)"
 bash bench/scrolling-cpu.sh build/release
+echo
+echo "== Windows: GDI+ frames and scrolling under wine (scripts/bench-windows.sh)"
+bash scripts/bench-windows.sh

@@ -9,8 +9,8 @@ build=(cmake ninja-build g++ pkgconf qt6-base-dev libgl-dev fonts-dejavu-core)
 display=(xvfb xauth imagemagick x11-utils xdotool dbus python3-xlib)
 # The benchmarks' build configures the tests too; valgrind counts start-up's instructions; the
 # scrolling chart made with Qt Charts is the peer of the CPU figure, taken in a window under Xvfb.
-bench=(libbenchmark-dev libgtest-dev valgrind qt6-charts-dev libqt6opengl6-dev
-       "${display[@]}")
+# The Windows benchmarks need the Windows builds as well (the bench case below).
+bench=(libbenchmark-dev libgtest-dev valgrind qt6-charts-dev libqt6opengl6-dev)
 # The accessibility test: the desktop's accessibility bus and registry, read from Python.
 accessibility=(at-spi2-core python3-pyatspi)
 # The program on Wayland, in a headless compositor.
@@ -29,13 +29,13 @@ packages=("${build[@]}")
 case "$what" in
   build) packages+=("${display[@]}") ;;
   test) packages+=("${test[@]}") ;;
-  bench) packages+=("${bench[@]}") ;;
+  bench) packages+=("${bench[@]}" "${display[@]}" "${windows[@]}") ;;
   *) echo "usage: $0 [build|test|bench]" >&2; exit 2 ;;
 esac
 
 # wine32 comes from the i386 architecture, which apt knows once dpkg has it and apt-get update
 # has fetched its lists (wine32:i386 is then missing, so the update below runs).
-if [[ $what == test ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [[ $what == test || $what == bench ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
 

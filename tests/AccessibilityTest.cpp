@@ -11,9 +11,9 @@ namespace {
 
 constexpr char kValues[] = "Values: 757.5 to 1982.5.";
 
-// The window as assistive technology reads it through Qt's interfaces. (The events it hears need
-// the platform's accessibility bridge, which the offscreen platform lacks: the real-window test
-// listens for them.)
+// The window as assistive technology reads it through Qt's interfaces. (The events it is told
+// need the platform's accessibility bridge, which the offscreen platform lacks: the conformance
+// suite's run on X11 hears them.)
 class AccessibilityTest : public SliderTest {
  protected:
   static QAccessibleInterface* Accessible(const TControl& control) {
@@ -92,70 +92,6 @@ TEST_F(AccessibilityTest, TheSliderValueFollowsEveryKeyAndTicksLeaveTheDescripti
   PressKey(Qt::Key_Right);
   PressKey(Qt::Key_PageUp);
   EXPECT_EQ(Accessible(*form->TrackBar1)->valueInterface()->currentValue().toInt(), 111);
-}
-
-// The accessibility events the window's widgets send through Qt, which its bridge to the
-// desktop's accessibility bus passes on: recorded by an update handler in the bridge's place.
-// Qt sends them only while the bridge is active.
-class QtAccessibilityEvents {
- public:
-  QtAccessibilityEvents() : previous_(QAccessible::installUpdateHandler(Record)) {
-    recording_ = this;
-  }
-  ~QtAccessibilityEvents() {
-    QAccessible::installUpdateHandler(previous_);
-    recording_ = nullptr;
-  }
-  QtAccessibilityEvents(const QtAccessibilityEvents&) = delete;
-  QtAccessibilityEvents& operator=(const QtAccessibilityEvents&) = delete;
-
-  // The name and description changes told of `object` since the last call, in their order.
-  std::vector<QAccessible::Event> TextChangesOf(const QObject* object) {
-    std::vector<QAccessible::Event> changes;
-    for (const auto& [source, type] : std::exchange(events_, {})) {
-      const bool text = type == QAccessible::NameChanged || type == QAccessible::DescriptionChanged;
-      if (source == object && text) changes.push_back(type);
-    }
-    return changes;
-  }
-
- private:
-  static void Record(QAccessibleEvent* event) {
-    if (recording_ != nullptr) recording_->events_.emplace_back(event->object(), event->type());
-  }
-
-  static inline QtAccessibilityEvents* recording_ = nullptr;
-  QAccessible::UpdateHandler previous_;
-  std::vector<std::pair<const QObject*, QAccessible::Event>> events_;
-};
-
-using Changes = std::vector<QAccessible::Event>;
-
-// Qt hears the chart's description change when the zoom changes what it shows, and only then:
-// never for a tick, nor for a key that leaves the zoom as it was; the window's name likewise.
-// It needs the bridge: it runs under Xvfb with the accessibility bus (CMakeLists.txt).
-TEST_F(AccessibilityTest, QtIsToldOfEachChangedTextOnceAndOfNothingElse) {
-  if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON")) {
-    GTEST_SKIP() << "needs Qt's bridge to the accessibility bus";
-  }
-  ASSERT_TRUE(WaitUntil([] { return QAccessible::isActive(); })) << "the bridge never started";
-  QtAccessibilityEvents told;
-  const QWidget* chart = Widget(*form->Chart1);
-  for (int i = 0; i < 20; ++i) Tick();
-  EXPECT_EQ(told.TextChangesOf(chart), Changes{}) << "a tick shows the same";
-
-  PressKey(Qt::Key_End);
-  EXPECT_EQ(told.TextChangesOf(chart), Changes{QAccessible::DescriptionChanged});
-  EXPECT_EQ(Text(*form->Chart1, QAccessible::Description),
-            std::string("Series1, 250 points. Horizontal axis shown: 0 to 498. ") + kValues);
-  PressKey(Qt::Key_End);
-  Tick();
-  EXPECT_EQ(told.TextChangesOf(chart), Changes{}) << "the zoom stayed at 200";
-
-  form->SetCaption("Zoomed");
-  form->SetCaption("Zoomed");
-  EXPECT_EQ(told.TextChangesOf(Widget(*form)), Changes{QAccessible::NameChanged});
-  EXPECT_EQ(Text(*form, QAccessible::Name), "Zoomed");
 }
 
 TEST(ChartAccessibility, ChartsWithoutDataOrTitleStillSayWhatTheyAre) {

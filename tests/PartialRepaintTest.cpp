@@ -156,13 +156,24 @@ TEST_F(WindowTest, TheScreenShowsTheFreshFrameAfterEveryRepaintOfThePlotAlone) {
     for (int tick = 1; tick <= 3; ++tick) {
       SCOPED_TRACE("tick " + std::to_string(tick));
       ASSERT_TRUE(repainted([&] { Tick(); }));
-      ASSERT_EQ(painted.rects.back(), PlotRect(*form->Chart1, chart->size()))
+      // The plot alone; at a fractional scale Qt takes in the device pixels its edges cut.
+      const QRect plot = PlotRect(*form->Chart1, chart->size());
+      const QRect asked = painted.rects.back();
+      EXPECT_TRUE(asked.contains(plot) && plot.adjusted(-1, -1, 1, 1).contains(asked))
           << "a tick repaints the plot alone";
       const QImage shown = OnScreen(*chart);
-      const QImage fresh = Fresh(*form->Chart1, chart->size(), chart->devicePixelRatio())
-                               .convertToFormat(QImage::Format_RGB32);
+      // The reference: the same screen after a repaint of the whole chart, drawn afresh.
+      ASSERT_TRUE(repainted([&] { chart->update(); }));
+      Settle();
+      const QImage fresh = OnScreen(*chart);
       ASSERT_EQ(shown.size(), fresh.size());
       EXPECT_EQ(DifferingPixels(shown, fresh), 0);
+      if (chart->devicePixelRatio() == 1.0) {
+        // At scale 1 the screen's pixels are also those of the frame drawn off screen.
+        const QImage drawn =
+            Fresh(*form->Chart1, chart->size(), 1.0).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(DifferingPixels(shown, drawn), 0);
+      }
     }
   }
 }

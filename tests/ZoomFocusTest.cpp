@@ -4,12 +4,8 @@
 #include <QSlider>
 #include <QStyle>
 #include <bit>
-#include <string>
 #include <vector>
 
-#include "components/Form.h"
-#include "components/TrackBar.h"
-#include "components/tests/ThreeTabStops.h"
 #include "signal/ZoomStep.h"
 #include "tests/SliderThumb.h"
 #include "tests/WindowFixture.h"
@@ -276,71 +272,9 @@ TEST_F(ZoomTest, ThePlotFrameStaysPutAtEveryPositionAndEveryTick) {
   }
 }
 
-// The chart never keeps the focus: however it gets it, it hands it to the slider.
+// The chart never keeps the focus: however it gets it, it hands it to the slider (the
+// conformance suite shows that on every backend); here what Qt's posted hand-off adds.
 class FocusTest : public ZoomTest {};
-
-TEST_F(FocusTest, APressOnTheChartLeavesTheFocusOnTheSliderAndTheNextKeyZooms) {
-  QWidget* chart = Widget(*form->Chart1);
-  QTest::mouseClick(chart, Qt::LeftButton, {}, QPoint(300, 200));
-  Settle();
-  EXPECT_EQ(QApplication::focusWidget(), slider);
-  EXPECT_TRUE(form->TrackBar1->Focused());
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-  Settle();
-  ExpectZoomedTo(101);
-}
-
-TEST_F(FocusTest, TabAndShiftTabFromTheSliderComeBackToTheSlider) {
-  int entered = 0;
-  const TNotifyEvent hand_off = form->Chart1->OnEnter;
-  form->Chart1->OnEnter = [&](TObject* sender) {
-    ++entered;
-    hand_off(sender);
-  };
-  for (const auto modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
-    QTest::keyClick(slider, Qt::Key_Tab, modifier);
-    Settle();
-    EXPECT_EQ(QApplication::focusWidget(), slider);
-  }
-  EXPECT_EQ(entered, 2) << "the chart got the focus each time";
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_PageUp);
-  Settle();
-  ExpectZoomedTo(110);
-}
-
-// A form of the component layer with three tab stops, made in another order than their tab
-// order: Tab visits them in the tab order and comes round to the first, Shift+Tab goes the
-// other way. (The program's form has two stops, where both directions lead to the same one.)
-TEST(TabOrder, TabGoesForwardAndShiftTabBackwardThroughThreeStopsAndComesRound) {
-  TForm form(nullptr);
-  form.SetCaption("Three stops");
-  form.SetClientSize(300, 200);
-  const auto made = loopchart::testing_support::AddThreeTabStops(form);
-  form.Show();
-  QWidget* window = loopchart::qt::WidgetOf(form);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-  const std::vector<QWidget*> chain = {loopchart::qt::WidgetOf(*made[1]),
-                                       loopchart::qt::WidgetOf(*made[2]),
-                                       loopchart::qt::WidgetOf(*made[0])};
-  made[1]->SetFocus();
-  ASSERT_TRUE(WaitUntil([&] { return QApplication::focusWidget() == chain[0]; }));
-
-  struct Press {
-    Qt::KeyboardModifier modifier;
-    std::size_t lands_on;  // in `chain`
-  };
-  const Press presses[] = {{Qt::NoModifier, 1},    {Qt::NoModifier, 2},    {Qt::NoModifier, 0},
-                           {Qt::ShiftModifier, 2}, {Qt::ShiftModifier, 1}, {Qt::ShiftModifier, 0},
-                           {Qt::ShiftModifier, 2}, {Qt::NoModifier, 0}};
-  for (std::size_t i = 0; i < std::size(presses); ++i) {
-    SCOPED_TRACE("press " + std::to_string(i + 1));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, presses[i].modifier);
-    EXPECT_TRUE(WaitUntil([&] {
-      return QApplication::focusWidget() == chain[presses[i].lands_on];
-    })) << (presses[i].modifier == Qt::ShiftModifier ? "Shift+Tab" : "Tab");
-  }
-  form.Close();
-}
 
 TEST_F(FocusTest, KeysQueuedRightBehindATabReachTheSliderInTheirOrder) {
   // Each pair arrives before the loop has run the chart's posted hand-off.
@@ -355,12 +289,6 @@ TEST_F(FocusTest, KeysQueuedRightBehindATabReachTheSliderInTheirOrder) {
   Settle();
   EXPECT_EQ(QApplication::focusWidget(), slider);
   ExpectZoomedTo(103);
-}
-
-TEST_F(FocusTest, SetFocusOnTheChartFromCodeIsHandedOnToo) {
-  form->Chart1->SetFocus();
-  Settle();
-  EXPECT_EQ(QApplication::focusWidget(), slider);
 }
 
 }  // namespace

@@ -198,6 +198,41 @@ TEST(TickValuesCapped, ThinnedTicksStayMultiplesOfTheStep) {
   for (std::size_t i = 1; i < ticks.size(); ++i) EXPECT_EQ(ticks[i] - ticks[i - 1], stride);
 }
 
+// Thinned far from zero, the ticks are still the multiples of the wider stride inside the range,
+// each of them: counted from zero, not from the range's low end, and none lost or doubled.
+struct FarTicksCase {
+  const char* name;
+  AxisRange range;
+  double step;
+  double first;
+  double stride;
+  std::size_t count;
+  friend void PrintTo(const FarTicksCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class TickValuesThinnedFarFromZero : public testing::TestWithParam<FarTicksCase> {};
+
+TEST_P(TickValuesThinnedFarFromZero, AreEveryMultipleOfTheWiderStrideInside) {
+  const FarTicksCase& c = GetParam();
+  const std::vector<double> ticks = TickValues(c.range, c.step);
+  ASSERT_EQ(ticks.size(), c.count);
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    EXPECT_EQ(ticks[i], c.first + static_cast<double>(i) * c.stride) << "at " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, TickValuesThinnedFarFromZero,
+    testing::Values(
+        // 10,001 multiples of 1: every 50th (21 would be the fewest, 50 the next 1-2-5 number).
+        FarTicksCase{"AMillionOnAMultiple", {1e6, 1e6 + 1e4}, 1.0, 1e6, 50.0, 201},
+        FarTicksCase{
+            "AMillionOffAMultiple", {1e6 + 3.0, 1e6 + 1e4 + 3.0}, 1.0, 1e6 + 50.0, 50.0, 200},
+        FarTicksCase{"BelowMinusAMillion", {-1e6 - 1e4, -1e6}, 1.0, -1e6 - 1e4, 50.0, 201},
+        // 2,001 multiples of 0.5: every 5th, 2.5 apart.
+        FarTicksCase{"HalvesFarFromZero", {2e9, 2e9 + 1000.0}, 0.5, 2e9, 2.5, 401}),
+    testing::PrintToStringParamName());
+
 // --- FormatTickLabel --------------------------------------------------------
 
 struct LabelCase {

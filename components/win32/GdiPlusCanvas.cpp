@@ -175,12 +175,16 @@ void GdiPlusCanvas::DrawPolyline(std::span<const PointF> points, Rgb colour, dou
 void GdiPlusCanvas::FillDots(std::span<const PointF> centres, double diameter, Rgb colour) {
   if (centres.empty() || !(diameter > 0.0)) return;
   SetAntialiasing(true);
-  const Gdiplus::SolidBrush brush(ToColor(colour));
+  // One path of all the discs, its union filled at once: filled one at a time, as many small
+  // fills, the dots cost several times more (measured under wine).
+  Gdiplus::GraphicsPath dots(Gdiplus::FillModeWinding);
   const double radius = diameter / 2.0;
   for (const PointF& centre : centres) {
-    graphics_.FillEllipse(&brush, Real(centre.x - radius), Real(centre.y - radius), Real(diameter),
-                          Real(diameter));
+    dots.AddEllipse(Real(centre.x - radius), Real(centre.y - radius), Real(diameter),
+                    Real(diameter));
   }
+  const Gdiplus::SolidBrush brush(ToColor(colour));
+  graphics_.FillPath(&brush, &dots);
 }
 
 void GdiPlusCanvas::SetFont(const FontSpec& font) {

@@ -10,7 +10,7 @@
 namespace loopchart::signal {
 namespace {
 
-// An axis whose automatic extent is that of the stored signal.
+// An axis whose automatic extent is that of the stored signal, unless given another.
 struct FakeAxis {
   bool automatic = true;
   double minimum = 0.0;
@@ -34,6 +34,9 @@ struct ZoomCase {
   double minimum;
   double maximum;
   int set_min_max_calls;
+  // The axis's automatic extent, which the first event captures.
+  double start_minimum = 0.0;
+  double start_maximum = 249.0;
   friend void PrintTo(const ZoomCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -45,13 +48,13 @@ TEST_P(ZoomStepTable, GivesTheAxisItsRange) {
   std::int32_t last_position = 100;
   double saved_minimum = 0.0;
   double saved_maximum = 0.0;
-  FakeAxis axis;
+  FakeAxis axis{.minimum = c.start_minimum, .maximum = c.start_maximum};
   for (const std::int32_t position : c.positions) {
     ApplyZoomStep({first_change, last_position, saved_minimum, saved_maximum}, position, axis);
   }
   EXPECT_FALSE(first_change);
-  EXPECT_EQ(saved_minimum, 0.0);
-  EXPECT_EQ(saved_maximum, 249.0);
+  EXPECT_EQ(saved_minimum, c.start_minimum);
+  EXPECT_EQ(saved_maximum, c.start_maximum);
   EXPECT_EQ(last_position, c.positions.back());
   EXPECT_EQ(axis.automatic, c.automatic);
   EXPECT_EQ(std::bit_cast<std::uint64_t>(axis.minimum), std::bit_cast<std::uint64_t>(c.minimum));
@@ -69,7 +72,26 @@ INSTANTIATE_TEST_SUITE_P(
         ZoomCase{
             "SamePositionAgainChangesNothing", {40, 40, 40}, false, 0.0, 99.600000000000009, 1},
         ZoomCase{"BackTo100IsAFixedRange", {100, 200, 100}, false, 0.0, 249.0, 2},
-        ZoomCase{"CaptureHappensOnceOnly", {150, 50}, false, 0.0, 124.5, 2}),
+        ZoomCase{"CaptureHappensOnceOnly", {150, 50}, false, 0.0, 124.5, 2},
+        // Only the upper limit is scaled, and by the position alone: the minimum stays where
+        // the capture found it, the maximum is not a share of the span above it.
+        ZoomCase{"ANonZeroMinimumStaysAndTheMaximumAloneIsScaled",
+                 {50},
+                 false,
+                 100.0,
+                 150.0,
+                 1,
+                 100.0,
+                 300.0},
+        ZoomCase{"ANegativeMinimumStays", {200, 25}, false, -40.0, 62.25, 2, -40.0, 249.0},
+        ZoomCase{"AMaximumScaledBelowTheMinimumIsHandedToTheAxisAsItIs",
+                 {20},
+                 false,
+                 100.0,
+                 60.0,
+                 1,
+                 100.0,
+                 300.0}),
     testing::PrintToStringParamName());
 
 TEST(ScaledUpperLimit, ScalesByTheHundredthRatherThanDividingByAHundred) {

@@ -446,10 +446,10 @@ class HeardEvents {
   int heard_markers_ = 0;
 };
 
-// Each change is heard once, of the object that changed, whatever made it; what changes
-// nothing is heard not at all. A trackbar that raises its own value event (as Windows' does,
-// within the message that moves it; wine's raises none) is not echoed.
-TEST_F(Win32AccessibilityTest, EachChangeOfValueDescriptionOrNameIsHeardOnceAndNothingElse) {
+// A click on the track is heard as the keys are (the conformance suite hears each change of
+// every backend once, with the new text, in context). A trackbar that raises its own value
+// event (as Windows' does, within the message that moves it; wine's raises none) is not echoed.
+TEST_F(Win32AccessibilityTest, AClickOnTheTrackIsHeardOnceAndATrackBarsOwnValueEventIsNotEchoed) {
   HeardEvents heard;
   ASSERT_TRUE(heard.Hooked());
   ASSERT_TRUE(heard.CaughtUp(slider));
@@ -482,24 +482,13 @@ TEST_F(Win32AccessibilityTest, EachChangeOfValueDescriptionOrNameIsHeardOnceAndN
   };
   const Change changes[] = {
       {"a click on the track", click_right_of_thumb, 1, 1, 0},
-      {"End", [&] { PressKey(VK_END); }, 1, 1, 0},
-      {"End at the end", [&] { PressKey(VK_END); }, 0, 0, 0},
-      {"Page Up", [&] { PressKey(VK_PRIOR); }, 1, 1, 0},
-      {"a position from code", [&] { form->TrackBar1->SetPosition(150); }, 1, 0, 0},
-      {"the same position from code", [&] { form->TrackBar1->SetPosition(150); }, 0, 0, 0},
-      {"ten ticks",
-       [&] {
-         for (int i = 0; i < 10; ++i) RunHandlersSafely([&] { form->Timer1->PeerTick(); });
-       },
-       0, 0, 0},
-      {"a name for the chart", [&] { form->Chart1->SetAccessibleName("The signal"); }, 0, 0, 1},
-      {"the same name again", [&] { form->Chart1->SetAccessibleName("The signal"); }, 0, 0, 0},
       {"Home, the trackbar telling its own",
        [&] {
          native_value_events();
          PressKey(VK_HOME);
        },
        1, 1, 0},
+      {"End, the trackbar telling its own", [&] { PressKey(VK_END); }, 1, 1, 0},
   };
   for (const Change& change : changes) {
     SCOPED_TRACE(change.name);
@@ -514,8 +503,7 @@ TEST_F(Win32AccessibilityTest, EachChangeOfValueDescriptionOrNameIsHeardOnceAndN
     EXPECT_EQ(heard.Take(EVENT_OBJECT_NAMECHANGE, slider), 0);
     heard.Forget();
   }
-  EXPECT_EQ(Name(*ClientObject(chart)), L"The signal");
-  EXPECT_EQ(Value(*ClientObject(slider)), L"1");
+  EXPECT_EQ(Value(*ClientObject(slider)), L"200");
 }
 
 }  // namespace

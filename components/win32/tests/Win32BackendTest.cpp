@@ -20,7 +20,6 @@
 #include "components/Exception.h"
 #include "components/Form.h"
 #include "components/TrackBar.h"
-#include "components/tests/ThreeTabStops.h"
 #include "components/win32/GdiPlusCanvas.h"
 #include "components/win32/Win32Backend.h"
 #include "components/win32/Win32Dpi.h"
@@ -275,6 +274,32 @@ TEST_F(Win32WindowTest, OpensWholeOnItsMonitorsWorkAreaShrunkOnlyWhereTheLayoutD
   if (std::getenv("LOOPCHART_SCREEN_TOO_SMALL") != nullptr) {
     EXPECT_GT(Scaled(852) + frame_extra.cx, work.right - work.left)
         << "the case the test is run for: a screen too small for the layout";
+  }
+}
+
+// Sizes that are no whole multiple of the scale: a client area of any physical size is the
+// nearest logical size (not the one below it), and a logical size given by the form comes back
+// as itself after its round trip through physical pixels.
+TEST_F(Win32WindowTest, SizesThatAreNoMultipleOfTheScaleRoundToTheNearestPixelBothWays) {
+  const HWND window = Window(*form);
+  for (const SIZE physical : {SIZE{1001, 641}, SIZE{1279, 787}, SIZE{853, 523}, SIZE{701, 449}}) {
+    SCOPED_TRACE(std::to_string(physical.cx) + "x" + std::to_string(physical.cy) + " physical");
+    const SIZE frame = FrameAround(physical.cx, physical.cy, dpi);
+    SetWindowPos(window, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
+    Settle();
+    EXPECT_EQ(form->ClientWidth(), static_cast<int>(std::lround(physical.cx * 96.0 / dpi)));
+    EXPECT_EQ(form->ClientHeight(), static_cast<int>(std::lround(physical.cy * 96.0 / dpi)));
+  }
+  for (const SIZE logical : {SIZE{851, 523}, SIZE{853, 525}, SIZE{701, 451}}) {
+    SCOPED_TRACE(std::to_string(logical.cx) + "x" + std::to_string(logical.cy) + " logical");
+    form->SetClientSize(logical.cx, logical.cy);
+    Settle();
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, static_cast<int>(std::lround(logical.cx * dpi / 96.0)));
+    EXPECT_EQ(client.bottom, static_cast<int>(std::lround(logical.cy * dpi / 96.0)));
+    EXPECT_EQ(form->ClientWidth(), logical.cx);
+    EXPECT_EQ(form->ClientHeight(), logical.cy);
   }
 }
 
@@ -644,18 +669,20 @@ TEST_F(Win32WindowTest, AWindowsDpiIsItsOwnElseItsMonitorsElseTheSystems) {
   }
 }
 
-TEST_F(Win32WindowTest, EveryTrackBarNotificationOfAKeyIsAChangeEventAndSoIsTheEndOfTheAction) {
+// Page Up and the up arrow go down, Page Down and the down arrow up, as the platform's trackbar
+// has it; each key is a change event and so is the end of the action (the arrows along the track,
+// Home and End are the conformance suite's, on every backend).
+TEST_F(Win32WindowTest, ThePageKeysAndTheVerticalArrowsGoThePlatformsWay) {
   struct Case {
     const char* name;
     WPARAM key;
     int position;
   };
-  // Arrows by the line step, Page keys by the page step; Page Up and the left and up arrows
-  // go down, as the platform's trackbar has it.
   const Case cases[] = {
-      {"Right", VK_RIGHT, 101},   {"Left", VK_LEFT, 100}, {"Page Down", VK_NEXT, 110},
-      {"Page Up", VK_PRIOR, 100}, {"End", VK_END, 200},   {"Home", VK_HOME, 1},
-      {"Down", VK_DOWN, 2},       {"Up", VK_UP, 1},
+      {"Page Down", VK_NEXT, 110},
+      {"Page Up", VK_PRIOR, 100},
+      {"Down", VK_DOWN, 101},
+      {"Up", VK_UP, 100},
   };
   RecordChanges();
   for (const Case& c : cases) {
@@ -719,172 +746,10 @@ TEST_F(Win32WindowTest, ADragReportsEachMoveAndItsEndAndAClickOnTheTrackStepsByA
   for (const int position : changes) EXPECT_EQ(position, 110);
 }
 
-TEST_F(Win32WindowTest, APositionSetFromCodeMovesTheTrackBarAndGivesNoEvent) {
-  RecordChanges();
-  form->TrackBar1->SetPosition(150);
-  Settle();
-  EXPECT_EQ(SendMessageW(Window(*form->TrackBar1), TBM_GETPOS, 0, 0), 150);
-  EXPECT_TRUE(changes.empty());
-}
-
-TEST_F(Win32WindowTest, TheChartHandsTheFocusToTheSliderWhenClickedAndOnTabAndShiftTab) {
-  int entered = 0;
-  form->Chart1->OnEnter = [&](TObject* sender) {
-    ++entered;
-    form->Chart1Enter(sender);
-  };
-  const HWND slider = Window(*form->TrackBar1);
-  ASSERT_EQ(GetFocus(), slider);
-
-  Post(*form->Chart1, WM_LBUTTONDOWN, MK_LBUTTON, At(200, 200));
-  Post(*form->Chart1, WM_LBUTTONUP, 0, At(200, 200));
-  Settle();
-  EXPECT_EQ(entered, 1) << "a press gives the chart the focus";
-  EXPECT_EQ(GetFocus(), slider) << "and the chart hands it on within the focus change";
-
-  PressKey(*form->TrackBar1, VK_TAB);
-  EXPECT_EQ(entered, 2) << "Tab goes from the slider to the chart";
-  EXPECT_EQ(GetFocus(), slider);
-
-  BYTE keys[256];
-  GetKeyboardState(keys);
-  keys[VK_SHIFT] = 0x80;
-  SetKeyboardState(keys);
-  PressKey(*form->TrackBar1, VK_TAB);
-  keys[VK_SHIFT] = 0;
-  SetKeyboardState(keys);
-  EXPECT_EQ(entered, 3) << "Shift+Tab comes round to the chart as well";
-  EXPECT_EQ(GetFocus(), slider);
-
-  // The next key after the hand-off works the slider.
-  PressKey(*form->TrackBar1, VK_END);
-  EXPECT_EQ(form->TrackBar1->Position(), 200);
-  EXPECT_EQ(form->Chart1->BottomAxis().Maximum(), 498.0);
-}
-
-// A form of three tab stops made out of their tab order: Tab visits them in the tab order and
-// comes round to the first, Shift+Tab goes the other way. (The program's form has two stops,
-// where both directions lead to the same one.)
-TEST(Win32TabOrder, TabGoesForwardAndShiftTabBackwardThroughThreeStopsAndComesRound) {
-  TForm form(nullptr);
-  form.SetCaption("Three stops");
-  form.SetClientSize(300, 200);
-  const auto made = loopchart::testing_support::AddThreeTabStops(form);
-  form.Show();
-  Settle();
-  const HWND chain[] = {WindowOf(*made[1]), WindowOf(*made[2]), WindowOf(*made[0])};
-  made[1]->SetFocus();
-  Settle();
-  ASSERT_EQ(GetFocus(), chain[0]);
-
-  struct Press {
-    bool shift;
-    std::size_t lands_on;  // in `chain`
-  };
-  const Press presses[] = {{false, 1}, {false, 2}, {false, 0}, {true, 2},
-                           {true, 1},  {true, 0},  {true, 2},  {false, 0}};
-  BYTE keys[256];
-  for (std::size_t i = 0; i < std::size(presses); ++i) {
-    SCOPED_TRACE("press " + std::to_string(i + 1) + (presses[i].shift ? ", Shift+Tab" : ", Tab"));
-    GetKeyboardState(keys);
-    keys[VK_SHIFT] = presses[i].shift ? 0x80 : 0;
-    SetKeyboardState(keys);
-    const HWND focus = GetFocus();
-    PostMessageW(focus, WM_KEYDOWN, VK_TAB, 1);
-    PostMessageW(focus, WM_KEYUP, VK_TAB, static_cast<LPARAM>(0xC0000001u));
-    Settle();
-    EXPECT_EQ(GetFocus(), chain[presses[i].lands_on]);
-  }
-  keys[VK_SHIFT] = 0;
-  SetKeyboardState(keys);
-  form.Close();
-}
-
-TEST_F(Win32WindowTest, EachTickRepaintsTheChartOnceFromTheLoop) {
-  form->Timer1->SetEnabled(false);  // the ticks come from the test
-  Settle();
-  for (int tick = 1; tick <= 3; ++tick) {
-    const long frames = form->Chart1->FramesPainted();
-    RunHandlersSafely([&] { form->Timer1->PeerTick(); });
-    EXPECT_EQ(form->Chart1->FramesPainted(), frames) << "drawn after the handler, not in it";
-    Settle();
-    EXPECT_EQ(form->Chart1->FramesPainted(), frames + 1);
-  }
-  const long frames = form->Chart1->FramesPainted();
-  Settle();
-  EXPECT_EQ(form->Chart1->FramesPainted(), frames) << "no tick, no paint";
-}
-
 TEST_F(Win32WindowTest, TheTimerTicksByItself) {
   EXPECT_EQ(form->Timer1->Interval(), 500);
   const double first = form->Series1->YValue(0);
   EXPECT_TRUE(WaitUntil([&] { return form->Series1->YValue(0) != first; }, 3000));
-}
-
-// What a timer of the system sees of the error reports while the loop runs: the first box's
-// text and whether the main window was enabled behind it, the most boxes open at once; three
-// ticks after the first box opened it asks the main window to close. Look is the system
-// timer's callback: a CALLBACK function (stdcall on i686) captures nothing, so it finds the
-// watch through `watching`.
-struct ReportWatch {
-  HWND window;
-  int* ticks;
-  int ticks_when_open = -1;
-  std::wstring text;
-  std::size_t most_boxes = 0;
-  bool window_enabled = false;
-
-  static inline ReportWatch* watching = nullptr;
-
-  static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
-    ReportWatch& w = *watching;
-    const std::vector<HWND> boxes = MessageBoxes();
-    w.most_boxes = std::max(w.most_boxes, boxes.size());
-    if (boxes.empty()) return;
-    if (w.ticks_when_open < 0) {
-      w.ticks_when_open = *w.ticks;
-      w.text = MessageBoxText(boxes.front());
-      w.window_enabled = IsWindowEnabled(w.window) != FALSE;
-    } else if (*w.ticks >= w.ticks_when_open + 3) {
-      PostMessageW(w.window, WM_CLOSE, 0, 0);
-    }
-  }
-};
-
-// While the report of a failing tick is open: the timer goes on, no second box opens, and the
-// main window can be closed, which ends the loop and the box with it.
-TEST_F(Win32WindowTest, AFailingHandlerIsReportedOneBoxAtATimeAndTheWindowStaysClosable) {
-  int ticks = 0;
-  form->Timer1->SetInterval(50);
-  form->Timer1->SetOnTimer([&](TObject*) {
-    ++ticks;
-    throw Exception("tick " + std::to_string(ticks) + " failed");
-  });
-  ReportWatch watch{Window(*form), &ticks, -1, {}, 0, false};
-  ReportWatch::watching = &watch;
-  const UINT_PTR watcher = SetTimer(nullptr, 0, 100, ReportWatch::Look);
-  Application->Run();  // until the window is closed
-  KillTimer(nullptr, watcher);
-  EXPECT_EQ(watch.text, L"tick 1 failed");
-  EXPECT_GE(ticks, watch.ticks_when_open + 3) << "the timer goes on behind the box";
-  EXPECT_EQ(watch.most_boxes, 1u) << "one report at a time";
-  EXPECT_TRUE(watch.window_enabled) << "the main window is not disabled by the box";
-  EXPECT_FALSE(IsWindowVisible(Window(*form)));
-  EXPECT_TRUE(MessageBoxes().empty()) << "closing the main window ends the report";
-}
-
-TEST_F(Win32WindowTest, AnAbortIsSilent) {
-  int ticks = 0;
-  form->Timer1->SetInterval(50);
-  form->Timer1->SetOnTimer([&](TObject*) {
-    ++ticks;
-    throw EAbort("");
-  });
-  const int reports = Application->ReportsShown();
-  EXPECT_TRUE(WaitUntil([&] { return ticks >= 3; }));
-  Settle();
-  EXPECT_EQ(Application->ReportsShown(), reports);
-  EXPECT_TRUE(MessageBoxes().empty());
 }
 
 // ---- the system's colours, focus cues, fonts and GDI+ ----

@@ -1,0 +1,249 @@
+// The conformance driver of the Windows API backend: input as the messages the system posts for
+// it, the focus, paints and reports as the system has them, and the accessibility events as an
+// in-context reader hears them: inside the call that raised them, reading the object there.
+#include <gtest/gtest.h>
+
+#include "components/win32/WindowsApi.h"
+
+#include <commctrl.h>
+#include <oleacc.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "components/Control.h"
+#include "components/Form.h"
+#include "components/win32/GdiPlusCanvas.h"
+#include "components/win32/Utf16.h"
+#include "components/win32/Win32Backend.h"
+#include "components/win32/tests/Win32TestLoop.h"
+#include "conformance/BackendDriver.h"
+
+namespace loopchart::conformance {
+namespace {
+
+using win32::WindowOf;
+
+// Adds `window` to the std::vector<HWND> at `found` when it is a visible message box. A named
+// CALLBACK function: on i686 the system calls it by the stdcall convention, which a lambda does
+// not have.
+BOOL CALLBACK CollectMessageBox(HWND window, LPARAM found) {
+  wchar_t name[16] = {};
+  GetClassNameW(window, name, 16);
+  if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window)) {
+    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+  }
+  return TRUE;
+}
+
+// Counts a window's paints in its subclass.
+LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
+                             DWORD_PTR count) {
+  if (message == WM_PAINT) ++*reinterpret_cast<int*>(count);
+  return DefSubclassProc(window, message, wparam, lparam);
+}
+
+// A text of an accessible object as a reader takes it: empty when there is none.
+std::string Taken(HRESULT result, BSTR text) {
+  std::string read = result == S_OK && text != nullptr
+                         ? win32::Utf8(std::wstring_view(text, SysStringLen(text)))
+                         : std::string();
+  SysFreeString(text);
+  return read;
+}
+
+class Win32Driver : public BackendDriver {
+ public:
+  ~Win32Driver() override {
+    for (auto& [window, count] : paints_) RemoveWindowSubclass(window, CountPaints, 1);
+    if (hook_ != nullptr) UnhookWinEvent(hook_);
+    if (running_ != nullptr) KillTimer(nullptr, timer_);
+    hearing_ = nullptr;
+    running_ = nullptr;
+  }
+
+  void PressKey(Key key) override {
+    const auto [code, shift] = [key]() -> std::pair<WPARAM, bool> {
+      switch (key) {
+        case Key::Tab: return {VK_TAB, false};
+        case Key::ShiftTab: return {VK_TAB, true};
+        case Key::Left: return {VK_LEFT, false};
+        case Key::Right: return {VK_RIGHT, false};
+        case Key::Home: return {VK_HOME, false};
+        case Key::End: return {VK_END, false};
+      }
+      return {0, false};
+    }();
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    const HWND focus = GetFocus();
+    PostMessageW(focus, WM_KEYDOWN, code, 1);
+    PostMessageW(focus, WM_KEYUP, code, static_cast<LPARAM>(0xC0000001u));
+    Settle();
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+  }
+  void Click(const TControl& control, int x, int y) override {
+    const HWND window = WindowOf(control);
+    const auto dpi = static_cast<int>(win32::DpiOf(control));
+    const LPARAM at = MAKELPARAM(MulDiv(x, dpi, 96), MulDiv(y, dpi, 96));
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(window, WM_LBUTTONUP, 0, at);
+    Settle();
+  }
+
+  void Settle() override { win32::testing_support::Settle(); }
+  bool WaitUntil(const std::function<bool()>& condition, int timeout_ms) override {
+    return win32::testing_support::WaitUntil(condition, timeout_ms);
+  }
+  std::shared_ptr<void> RunEvery(std::function<void()> look) override {
+    look_ = std::move(look);
+    running_ = this;
+    timer_ = SetTimer(nullptr, 0, 20, Look);
+    return std::shared_ptr<void>(nullptr, [this](void*) {
+      KillTimer(nullptr, timer_);
+      running_ = nullptr;
+    });
+  }
+
+  bool Focused(const TControl& control) override { return GetFocus() == WindowOf(control); }
+  int PaintsOf(const TControl& control) override {
+    const HWND window = WindowOf(control);
+    const auto [counted, added] = paints_.try_emplace(window, 0);
+    if (added)
+      SetWindowSubclass(window, CountPaints, 1, reinterpret_cast<DWORD_PTR>(&counted->second));
+    return counted->second;
+  }
+
+  static std::vector<HWND> MessageBoxes() {
+    std::vector<HWND> boxes;
+    EnumThreadWindows(GetCurrentThreadId(), CollectMessageBox, reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+  }
+  std::vector<std::string> OpenReports() override {
+    std::vector<std::string> texts;
+    for (const HWND box : MessageBoxes()) {
+      wchar_t text[256] = {};
+      GetDlgItemTextW(box, 0xFFFF, text, 256);  // the box's static control
+      texts.push_back(win32::Utf8(text));
+    }
+    return texts;
+  }
+  void CloseReports() override {
+    for (const HWND box : MessageBoxes()) PostMessageW(box, WM_COMMAND, IDOK, 0);
+  }
+  void CloseAsTheUserDoes(const TForm& form) override {
+    PostMessageW(WindowOf(form), WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  bool Shown(const TForm& form) override { return IsWindowVisible(WindowOf(form)) != FALSE; }
+  bool InputBlocked(const TForm& form) override { return IsWindowEnabled(WindowOf(form)) == FALSE; }
+  int PositionShown(const TControl& slider) override {
+    return static_cast<int>(SendMessageW(WindowOf(slider), TBM_GETPOS, 0, 0));
+  }
+
+  // Through GDI+ onto a 32-bit bitmap of a memory DC, as the painted control draws its frame.
+  Pixels Drawn(int width, int height, double scale,
+               const std::function<void(Canvas&)>& draw) override {
+    const int columns = static_cast<int>(std::lround(width * scale));
+    const int rows = static_cast<int>(std::lround(height * scale));
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = columns;
+    info.bmiHeader.biHeight = -rows;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    {
+      Gdiplus::Graphics graphics(dc);
+      graphics.Clear(Gdiplus::Color(255, 255, 255, 255));
+      win32::GdiPlusCanvas canvas(graphics, scale);
+      draw(canvas);
+    }
+    GdiFlush();
+    Pixels drawn{columns, rows, {}};
+    const auto* pixel = static_cast<const std::uint32_t*>(bits);  // 0x00RRGGBB
+    for (int i = 0; i < columns * rows; ++i, ++pixel) {
+      drawn.rgb.push_back({static_cast<std::uint8_t>(*pixel >> 16),
+                           static_cast<std::uint8_t>(*pixel >> 8),
+                           static_cast<std::uint8_t>(*pixel), 255});
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return drawn;
+  }
+
+  // In context, for this thread: the callback runs inside NotifyWinEvent, so it reads the object
+  // as it is when the event is raised, as a screen reader's in-context handler does.
+  std::vector<TextChange> TextChangesHeard(const std::vector<const TControl*>& of) override {
+    heeded_.clear();
+    for (const TControl* control : of) heeded_[WindowOf(*control)] = control;
+    if (hook_ == nullptr) {
+      hearing_ = this;
+      hook_ = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_VALUECHANGE,
+                              GetModuleHandleW(nullptr), Heard, GetCurrentProcessId(),
+                              GetCurrentThreadId(), WINEVENT_INCONTEXT);
+      EXPECT_NE(hook_, nullptr) << "no in-context event hook";
+    }
+    return std::exchange(heard_, {});
+  }
+
+ private:
+  static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
+    if (running_ != nullptr) running_->look_();
+  }
+
+  static void CALLBACK Heard(HWINEVENTHOOK, DWORD event, HWND window, LONG object, LONG child,
+                             DWORD, DWORD) {
+    if (hearing_ == nullptr || (object != OBJID_CLIENT && object != OBJID_WINDOW)) return;
+    const auto heeded = hearing_->heeded_.find(window);
+    if (heeded == hearing_->heeded_.end()) return;
+    IAccessible* accessible = nullptr;
+    VARIANT self;
+    VariantInit(&self);
+    if (AccessibleObjectFromEvent(window, static_cast<DWORD>(object), static_cast<DWORD>(child),
+                                  &accessible, &self) != S_OK) {
+      ADD_FAILURE() << "an event of an object that cannot be read";
+      return;
+    }
+    BSTR text = nullptr;
+    std::optional<TextChange> change;
+    if (event == EVENT_OBJECT_NAMECHANGE) {
+      const HRESULT result = accessible->get_accName(self, &text);
+      change = TextChange{heeded->second, TextChange::Kind::Name, Taken(result, text)};
+    } else if (event == EVENT_OBJECT_DESCRIPTIONCHANGE) {
+      const HRESULT result = accessible->get_accDescription(self, &text);
+      change = TextChange{heeded->second, TextChange::Kind::Description, Taken(result, text)};
+    } else if (event == EVENT_OBJECT_VALUECHANGE) {
+      const HRESULT result = accessible->get_accValue(self, &text);
+      change = TextChange{heeded->second, TextChange::Kind::Value, Taken(result, text)};
+    }
+    accessible->Release();
+    if (change) hearing_->heard_.push_back(*change);
+  }
+
+  static inline Win32Driver* hearing_ = nullptr;
+  static inline Win32Driver* running_ = nullptr;
+  std::function<void()> look_;
+  UINT_PTR timer_ = 0;
+  std::map<HWND, int> paints_;
+  HWINEVENTHOOK hook_ = nullptr;
+  std::map<HWND, const TControl*> heeded_;
+  std::vector<TextChange> heard_;
+};
+
+}  // namespace
+
+std::unique_ptr<BackendDriver> MakeDriver() { return std::make_unique<Win32Driver>(); }
+
+}  // namespace loopchart::conformance
