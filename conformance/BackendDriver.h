@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "components/Graphics.h"
+#include "components/Canvas.h"
 
 class TControl;
 class TForm;

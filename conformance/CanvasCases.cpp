@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "components/Graphics.h"
+#include "components/Canvas.h"
 #include "conformance/BackendDriver.h"
 
 namespace loopchart::conformance {
