@@ -95,6 +95,8 @@ TEST_F(WindowTest, OpensWholeOnItsScreenShrunkOnlyWhereTheLayoutDoesNotFit) {
 // In a high-contrast palette (a black window, white texts) the chart draws in the system's
 // colours, the series in the highlight colour and stronger than the grid; outside it, in its own.
 TEST_F(WindowTest, InAHighContrastPaletteTheChartDrawsInTheSystemsColours) {
+  // No tick may move the series between the pictures compared, however slow the machine.
+  form->Timer1->SetEnabled(false);
   const QPalette saved = QApplication::palette();
   const QImage own = RenderChart();
   const auto count = [](const QImage& image, QColor colour) {
