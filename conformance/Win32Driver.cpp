@@ -28,18 +28,6 @@ namespace {
 
 using win32::WindowOf;
 
-// Adds `window` to the std::vector<HWND> at `found` when it is a visible message box. A named
-// CALLBACK function: on i686 the system calls it by the stdcall convention, which a lambda does
-// not have.
-BOOL CALLBACK CollectMessageBox(HWND window, LPARAM found) {
-  wchar_t name[16] = {};
-  GetClassNameW(window, name, 16);
-  if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window)) {
-    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
-  }
-  return TRUE;
-}
-
 // Counts a window's paints in its subclass.
 LRESULT CALLBACK CountPaints(HWND window, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR,
                              DWORD_PTR count) {
@@ -121,11 +109,7 @@ class Win32Driver : public BackendDriver {
     return counted->second;
   }
 
-  static std::vector<HWND> MessageBoxes() {
-    std::vector<HWND> boxes;
-    EnumThreadWindows(GetCurrentThreadId(), CollectMessageBox, reinterpret_cast<LPARAM>(&boxes));
-    return boxes;
-  }
+  static std::vector<HWND> MessageBoxes() { return win32::testing_support::MessageBoxes(); }
   std::vector<std::string> OpenReports() override {
     std::vector<std::string> texts;
     for (const HWND box : MessageBoxes()) {

@@ -30,6 +30,7 @@
 using loopchart::chart::testing_support::ExpectCrispLines;
 using loopchart::win32::DpiOf;
 using loopchart::win32::WindowOf;
+using loopchart::win32::testing_support::MessageBoxes;
 using loopchart::win32::testing_support::Settle;
 using loopchart::win32::testing_support::WaitUntil;
 
@@ -50,25 +51,6 @@ RECT ChildRect(HWND child) {
 }
 
 LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
-
-// Adds `window` to the std::vector<HWND> at `found` when it is a visible message box. A named
-// CALLBACK function: on i686 the system calls it by the stdcall convention, which a lambda
-// does not have.
-BOOL CALLBACK CollectMessageBox(HWND window, LPARAM found) {
-  wchar_t name[16] = {};
-  GetClassNameW(window, name, 16);
-  if (std::wstring_view(name) == L"#32770" && IsWindowVisible(window)) {
-    reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
-  }
-  return TRUE;
-}
-
-// The error message boxes open on this thread.
-std::vector<HWND> MessageBoxes() {
-  std::vector<HWND> boxes;
-  EnumThreadWindows(GetCurrentThreadId(), CollectMessageBox, reinterpret_cast<LPARAM>(&boxes));
-  return boxes;
-}
 
 // The text a message box shows (its static control, id 0xFFFF).
 std::wstring MessageBoxText(HWND box) {
