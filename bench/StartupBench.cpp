@@ -75,7 +75,7 @@ class PinnedEnvironment {
         "LANG=C.UTF-8",
         "LC_ALL=C.UTF-8",
         "TZ=UTC",
-        "QT_QPA_PLATFORM=offscreen",
+        "QT_QPA_PLATFORM=offscreen:configfile=" LOOPCHART_OFFSCREEN_SCREEN,
         "QT_HASH_SEED=0",
         "FONTCONFIG_FILE=/etc/fonts/fonts.conf",
     };

@@ -18,6 +18,12 @@ set(LOOPCHART_WINE_SETTINGS
   WINEDLLOVERRIDES=mscoree,mshtml,winemenubuilder.exe=d
   LOOPCHART_WINE64=${LOOPCHART_WINE64}
   LOOPCHART_WINESERVER=${LOOPCHART_WINESERVER})
+# The same settings for what runs wine outside CTest (the Windows benchmarks): a file of exports
+# in the build tree, to be sourced.
+list(TRANSFORM LOOPCHART_WINE_SETTINGS PREPEND "export " OUTPUT_VARIABLE exports)
+list(JOIN exports "\n" exports)
+file(CONFIGURE OUTPUT "${CMAKE_BINARY_DIR}/wine-settings.sh"
+  CONTENT "# The wine settings of this build's tests (cmake/WineTests.cmake).\n${exports}\n")
 # A test takes no X display but one it starts itself.
 set(LOOPCHART_WINE_NO_DISPLAY DISPLAY=unset: WAYLAND_DISPLAY=unset:)
 

@@ -97,6 +97,42 @@ TEST_P(CanvasTest, AClipKeepsDrawingOnItsDevicePixelsUntilItIsReset) {
   });
 }
 
+// Fills and lines of one colour that cross or overlap cover their union, each drawn over what came
+// before it in another colour; a translucent fill shows over itself as it does over the ground.
+TEST_P(CanvasTest, OverlappingFillsCoverTheirUnionInTheOrderTheyCome) {
+  // A line across and one crossing it, with their square caps.
+  const RectF across{3, 10, 37, 12};
+  const RectF down{20, 1, 22, 29};
+  const RectF overlap{18, 16, 26, 24};
+  const RectF teal{8, 14, 14, 26};  // over `down`'s ground, then plum again over half of it
+  const RectF plum_again{8, 20, 14, 26};
+  const Pixels drawn = driver->Drawn(40, 30, Scale(), [&](Canvas& canvas) {
+    canvas.FillRect(overlap, kPlum);
+    canvas.DrawLine({4, 11}, {36, 11}, kPlum, 2.0);
+    canvas.DrawLine({21, 2}, {21, 28}, kPlum, 2.0);
+    canvas.FillRect(teal, kTeal);
+    canvas.FillRect(plum_again, kPlum);
+  });
+  ExpectPixels(drawn, {across, down, overlap, teal, plum_again}, [&](double x, double y) {
+    if (Inside(plum_again, x, y)) return kPlum;
+    if (Inside(teal, x, y)) return kTeal;
+    const bool plum = Inside(across, x, y) || Inside(down, x, y) || Inside(overlap, x, y);
+    return plum ? kPlum : kWhite;
+  });
+
+  const Rgb veil{0, 0, 0, 128};
+  const Pixels veiled = driver->Drawn(40, 30, Scale(), [&](Canvas& canvas) {
+    canvas.FillRect({4, 4, 20, 20}, veil);
+    canvas.FillRect({12, 4, 28, 20}, veil);
+  });
+  const auto at = [&](double x, double y) {
+    return veiled.At(static_cast<int>(x * Scale()), static_cast<int>(y * Scale()));
+  };
+  EXPECT_NE(at(8, 12), kWhite);
+  EXPECT_LT(at(16, 12).red, at(8, 12).red) << "twice veiled is darker than once";
+  EXPECT_EQ(at(8, 12), at(24, 12));
+}
+
 // An axis-parallel line is not antialiased and its width is in logical pixels: at twice the
 // pixels, twice the rows.
 TEST_P(CanvasTest, AnAxisParallelLineIsAsWideAsItsWidthAtTheScale) {

@@ -23,29 +23,40 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc)}
 rounds=${LOOPCHART_SCROLL_ROUNDS:-3}
-export WINEDEBUG=-all
 unset DISPLAY WAYLAND_DISPLAY
 
-wine32=/usr/lib/wine/wine
-wine64=/usr/lib/wine/wine64
-builds=("win64 $wine64")
-loader_rc=0
-loader_says=$("$wine32" --version 2>&1) || loader_rc=$?
-if ((loader_rc == 0)); then
-  builds+=("win32 $wine32")
-elif ((loader_rc == 126)) && [[ $loader_says == *"Exec format error"* ]]; then
-  echo "NOT RUN: this kernel cannot run 32-bit code, so the benchmarks run for the x86_64 build alone"
-else
-  echo "FAIL: wine's 32-bit loader does not start (exit code $loader_rc): $loader_says" >&2
-  exit 1
-fi
-
-for build in "${builds[@]}"; do
-  read -r preset loader <<<"$build"
+# Each build is configured first: its configure step tells whether its loader runs here.
+builds=()
+for preset in win64 win32; do
   cmake --preset "$preset" >/dev/null
+  reason=$(sed -n 's/^LOOPCHART_WINE_CANNOT_RUN:INTERNAL=//p' "build/$preset/CMakeCache.txt")
+  if [[ -n $reason ]]; then
+    echo "NOT RUN: the $preset build's benchmarks: $reason"
+    continue
+  fi
+  loader=/usr/lib/wine/wine64
+  if [[ $preset == win32 ]]; then
+    loader=$(sed -n 's/^LOOPCHART_WIN32_LOADER:[A-Z]*=//p' "build/$preset/CMakeCache.txt")
+  fi
+  builds+=("$preset $loader")
   cmake --build --preset "$preset" -j "$jobs" \
     --target loopchart loopchart_gdiplus_frame_bench bare_gdiplus_window
 done
+((${#builds[@]})) || { echo "FAIL: no Windows build's benchmarks can run here" >&2; exit 1; }
+# The wine settings the tests use, from the build (written once, in cmake/WineTests.cmake).
+source build/win64/wine-settings.sh
+
+# The benchmarks' prefixes, made as the window tests' are.
+for prefix in dpi96:96 dpi144:144 dpi192:192 bare:96; do
+  LOOPCHART_DPI=${prefix#*:} components/win32/tests/wine-prefix.sh make "build/bench-wine/${prefix%%:*}"
+done
+end_prefixes() {
+  local prefix
+  for prefix in dpi96 dpi144 dpi192 bare; do
+    components/win32/tests/wine-prefix.sh end "build/bench-wine/$prefix" || true
+  done
+}
+trap end_prefixes EXIT
 
 for build in "${builds[@]}"; do
   read -r preset loader <<<"$build"

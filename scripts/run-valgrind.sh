@@ -21,7 +21,7 @@ for name in window_tests zoom_tests fault_tests; do
   log=$(mktemp "${TMPDIR:-/tmp}/loopchart-valgrind-$name.XXXXXX.log")
   echo "== $name under valgrind memcheck (log: $log)"
   rc=0
-  QT_QPA_PLATFORM=offscreen valgrind --tool=memcheck --error-exitcode=1 \
+  QT_QPA_PLATFORM="offscreen:configfile=$PWD/tests/offscreen-screen.json" valgrind --tool=memcheck --error-exitcode=1 \
     --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \
     --suppressions=tests/valgrind.supp --gen-suppressions=all --num-callers=40 \
     --log-file="$log" "$binary" --gtest_filter="$filter" --gtest_brief=1 || rc=$?

@@ -109,8 +109,12 @@ void ShutdownGdiPlus() {
   start_status = Gdiplus::Ok;
 }
 
-GdiPlusCanvas::GdiPlusCanvas(Gdiplus::Graphics& graphics, double scale)
-    : graphics_(graphics), scale_(scale > 0.0 ? scale : 1.0) {
+GdiPlusCanvas::GdiPlusCanvas(Gdiplus::Graphics& graphics, double scale, GdiPlusTextSizes* kept)
+    : graphics_(graphics), kept_(kept), scale_(scale > 0.0 ? scale : 1.0) {
+  if (kept_ != nullptr && kept_->scale_ != scale_) {
+    *kept_ = GdiPlusTextSizes{};
+    kept_->scale_ = scale_;
+  }
   graphics_.ResetTransform();
   graphics_.ScaleTransform(Real(scale_), Real(scale_));
   graphics_.GetClip(&painted_);
@@ -120,7 +124,7 @@ GdiPlusCanvas::GdiPlusCanvas(Gdiplus::Graphics& graphics, double scale)
   SetFont(FontSpec{});
 }
 
-GdiPlusCanvas::~GdiPlusCanvas() = default;
+GdiPlusCanvas::~GdiPlusCanvas() { FillGathered(); }
 
 void GdiPlusCanvas::SetAntialiasing(bool on) {
   if (antialiasing_ == on) return;
@@ -130,12 +134,28 @@ void GdiPlusCanvas::SetAntialiasing(bool on) {
 
 void GdiPlusCanvas::FillDeviceArea(const RectF& area, Rgb colour) {
   if (area.IsEmpty()) return;
-  SetAntialiasing(false);
+  if (!gathered_.empty() && !(colour == gathered_colour_)) FillGathered();
   // The area's edges are whole device pixels, between the pixels' centres (half-pixel offset):
   // scaled back to logical pixels they fill exactly its pixels.
-  const Gdiplus::SolidBrush brush(ToColor(colour));
-  graphics_.FillRectangle(&brush, Real(area.left / scale_), Real(area.top / scale_),
-                          Real(area.Width() / scale_), Real(area.Height() / scale_));
+  gathered_.emplace_back(Real(area.left / scale_), Real(area.top / scale_),
+                         Real(area.Width() / scale_), Real(area.Height() / scale_));
+  gathered_colour_ = colour;
+  if (colour.alpha != 255) FillGathered();  // over itself, a translucent colour shows twice
+}
+
+void GdiPlusCanvas::FillGathered() {
+  if (gathered_.empty()) return;
+  SetAntialiasing(false);
+  const Gdiplus::SolidBrush brush(ToColor(gathered_colour_));
+  if (gathered_.size() == 1) {
+    graphics_.FillRectangle(&brush, gathered_.front());
+  } else {
+    // Every rectangle goes round the same way: their winding union is filled.
+    Gdiplus::GraphicsPath fills(Gdiplus::FillModeWinding);
+    fills.AddRectangles(gathered_.data(), static_cast<INT>(gathered_.size()));
+    graphics_.FillPath(&brush, &fills);
+  }
+  gathered_.clear();
 }
 
 void GdiPlusCanvas::FillRect(const RectF& rect, Rgb colour) {
@@ -153,6 +173,7 @@ void GdiPlusCanvas::DrawLine(PointF from, PointF to, Rgb colour, double width) {
     FillDeviceArea(*area, colour);
     return;
   }
+  FillGathered();
   SetAntialiasing(true);
   Gdiplus::Pen pen(ToColor(colour), PenWidth(width));
   pen.SetLineCap(Gdiplus::LineCapSquare, Gdiplus::LineCapSquare, Gdiplus::DashCapFlat);
@@ -161,6 +182,7 @@ void GdiPlusCanvas::DrawLine(PointF from, PointF to, Rgb colour, double width) {
 
 void GdiPlusCanvas::DrawPolyline(std::span<const PointF> points, Rgb colour, double width) {
   if (points.size() < 2 || points.size() > static_cast<std::size_t>(INT_MAX)) return;
+  FillGathered();
   points_.resize(points.size());
   for (std::size_t i = 0; i < points.size(); ++i) {
     points_[i] = Gdiplus::PointF(Real(points[i].x), Real(points[i].y));
@@ -174,6 +196,7 @@ void GdiPlusCanvas::DrawPolyline(std::span<const PointF> points, Rgb colour, dou
 
 void GdiPlusCanvas::FillDots(std::span<const PointF> centres, double diameter, Rgb colour) {
   if (centres.empty() || !(diameter > 0.0)) return;
+  FillGathered();
   SetAntialiasing(true);
   // One path of all the discs, its union filled at once: filled one at a time, as many small
   // fills, the dots cost several times more (measured under wine).
@@ -188,6 +211,15 @@ void GdiPlusCanvas::FillDots(std::span<const PointF> centres, double diameter, R
 }
 
 void GdiPlusCanvas::SetFont(const FontSpec& font) {
+  if (font_loaded_ && font == font_spec_) return;
+  font_spec_ = font;
+  font_loaded_ = false;
+}
+
+void GdiPlusCanvas::LoadFont() {
+  if (font_loaded_) return;
+  font_loaded_ = true;
+  const FontSpec& font = font_spec_;
   const double size = std::max(1, font.pixel_size);
   line_height_ = size;
   font_.reset();
@@ -210,11 +242,32 @@ void GdiPlusCanvas::SetFont(const FontSpec& font) {
 }
 
 SizeF GdiPlusCanvas::TextExtent(std::string_view text) {
+  GdiPlusTextSizes::OfFont* kept = nullptr;
+  if (kept_ != nullptr) {
+    const auto found = std::find_if(kept_->fonts_.begin(), kept_->fonts_.end(),
+                                    [&](const auto& of) { return of.font == font_spec_; });
+    if (found != kept_->fonts_.end()) {
+      kept = &*found;
+      if (const auto size = kept->widths.find(std::string(text)); size != kept->widths.end()) {
+        return {size->second, kept->line_height};
+      }
+    }
+  }
+  LoadFont();
   const std::wstring wide = Utf16(text);
   Gdiplus::RectF bounds;
   if (!wide.empty() && font_ != nullptr) {
     graphics_.MeasureString(wide.c_str(), Length(wide), font_.get(), Gdiplus::PointF(0.0f, 0.0f),
                             Gdiplus::StringFormat::GenericTypographic(), &bounds);
+  }
+  if (kept_ != nullptr && kept_->texts_ < GdiPlusTextSizes::kMostTexts) {
+    if (kept == nullptr) {
+      kept = &kept_->fonts_.emplace_back();
+      kept->font = font_spec_;
+      kept->line_height = line_height_;
+    }
+    kept->widths.emplace(std::string(text), bounds.Width);
+    ++kept_->texts_;
   }
   return {bounds.Width, line_height_};
 }
@@ -223,6 +276,8 @@ void GdiPlusCanvas::DrawText(PointF anchor, std::string_view text, Rgb colour, H
                              VerticalAlign v) {
   const std::wstring wide = Utf16(text);
   if (wide.empty()) return;
+  FillGathered();
+  LoadFont();
   if (font_ == nullptr) {
     TellNoFontOnce(missing_font_);
     return;
@@ -241,6 +296,7 @@ void GdiPlusCanvas::DrawText(PointF anchor, std::string_view text, Rgb colour, H
 }
 
 void GdiPlusCanvas::SetClip(const RectF& rect) {
+  FillGathered();
   graphics_.SetClip(&painted_, Gdiplus::CombineModeReplace);
   graphics_.SetClip(
       Gdiplus::RectF(Real(rect.left), Real(rect.top), Real(std::max(0.0, rect.Width())),
@@ -248,6 +304,9 @@ void GdiPlusCanvas::SetClip(const RectF& rect) {
       Gdiplus::CombineModeIntersect);
 }
 
-void GdiPlusCanvas::ResetClip() { graphics_.SetClip(&painted_, Gdiplus::CombineModeReplace); }
+void GdiPlusCanvas::ResetClip() {
+  FillGathered();
+  graphics_.SetClip(&painted_, Gdiplus::CombineModeReplace);
+}
 
 }  // namespace loopchart::win32

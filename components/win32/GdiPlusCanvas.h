@@ -7,8 +7,10 @@
 
 #include <gdiplus.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "components/Canvas.h"
@@ -24,6 +26,26 @@ void ShutdownGdiPlus();
 // Tells the user, from the loop, why GDI+ is not running: once for each start that failed.
 void TellGdiPlusFailureOnce();
 
+// The sizes of texts that canvases at one scale measured, kept from one paint of a window to the
+// next: its chart measures the same texts at every paint, and GDI+ measures slowly. A text's size
+// depends on the font asked for, the text and the scale alone (the canvas's Graphics are set up
+// alike every time); a canvas made at another scale forgets them all.
+class GdiPlusTextSizes {
+ private:
+  friend class GdiPlusCanvas;
+  struct OfFont {
+    FontSpec font;
+    double line_height = 0.0;                        // logical pixels
+    std::unordered_map<std::string, double> widths;  // logical pixels, by text
+  };
+  // At most this many texts are kept; past it they are measured anew.
+  static constexpr std::size_t kMostTexts = 4096;
+
+  double scale_ = 0.0;
+  std::size_t texts_ = 0;
+  std::vector<OfFont> fonts_;
+};
+
 // Canvas over a GDI+ Graphics. Logical pixels are at 96 per inch: the canvas
 // scales them by `scale` (the window's DPI / 96). Pixel (i, j) covers
 // [i, i + 1) x [j, j + 1), as the Canvas interface counts, so a line through
@@ -31,10 +53,14 @@ void TellGdiPlusFailureOnce();
 // antialiasing, on the device pixels the Canvas interface's rule gives;
 // polylines, slanted lines and dots with it. The clip the Graphics has when
 // the canvas is made (the part of the picture being repainted) stays: SetClip
-// narrows it.
+// narrows it. Opaque fills of one colour in a row reach the Graphics as one
+// fill, at the next drawing of anything else, at a clip change or when the
+// canvas ends; a font is looked up when a text is first measured or drawn in it.
+// Given text sizes, it measures each text once at its scale and keeps the size
+// there for the canvases after it.
 class GdiPlusCanvas : public Canvas {
  public:
-  GdiPlusCanvas(Gdiplus::Graphics& graphics, double scale);
+  GdiPlusCanvas(Gdiplus::Graphics& graphics, double scale, GdiPlusTextSizes* kept = nullptr);
   ~GdiPlusCanvas() override;
 
   void FillRect(const RectF& rect, Rgb colour) override;
@@ -56,10 +82,20 @@ class GdiPlusCanvas : public Canvas {
   void SetAntialiasing(bool on);
   // Fills `area`, given in device pixels.
   void FillDeviceArea(const RectF& area, Rgb colour);
+  // Fills what FillDeviceArea gathered. Over an opaque colour the same colour changes no pixel, so
+  // the union of a run of such fills is the picture they make one by one; filled as one path it
+  // costs a GDI+ call instead of one a rectangle (under wine, a call costs far more than its
+  // pixels).
+  void FillGathered();
+  // The font SetFont asked for, from the system, unless it is had already.
+  void LoadFont();
   // The pen width, in logical pixels, of a line `width` wide: DeviceLineWidth device pixels.
   Gdiplus::REAL PenWidth(double width) const;
 
   Gdiplus::Graphics& graphics_;
+  GdiPlusTextSizes* kept_;
+  std::vector<Gdiplus::RectF> gathered_;  // logical pixels, all of gathered_colour_
+  Rgb gathered_colour_;
   Gdiplus::Region painted_;  // the clip the canvas was made with, in its logical pixels
   double scale_;
   bool antialiasing_ = false;
@@ -69,6 +105,8 @@ class GdiPlusCanvas : public Canvas {
   // out tells the user, once in the process.
   std::unique_ptr<Gdiplus::Font> font_;
   std::string missing_font_;
+  FontSpec font_spec_;
+  bool font_loaded_ = false;
   double line_height_ = 0.0;  // logical pixels
   std::vector<Gdiplus::PointF> points_;
 };

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chart/ChartRender.h"
@@ -1041,6 +1042,51 @@ TEST(Win32WithoutGdiPlus, TheFailureIsToldOnceAndTheWindowWorksWithABlankChart) 
   EXPECT_NE(texts[0].find(L"GDI+"), std::wstring::npos);
   ShutdownGdiPlus();
   ASSERT_EQ(StartGdiPlus(), Gdiplus::Ok);
+}
+
+// Text sizes kept from one canvas to the next are the sizes a fresh canvas measures, for each
+// font and at each scale, whichever font and scale came before.
+TEST(Win32GdiPlusCanvas, KeptTextSizesAreWhatAFreshCanvasMeasures) {
+  const HDC screen = GetDC(nullptr);
+  const HDC dc = CreateCompatibleDC(screen);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screen, 64, 64);
+  const HGDIOBJ previous = SelectObject(dc, bitmap);
+  const auto measure = [&](const FontSpec& font, double scale, std::string_view text,
+                           loopchart::win32::GdiPlusTextSizes* kept) {
+    Gdiplus::Graphics graphics(dc);
+    loopchart::win32::GdiPlusCanvas canvas(graphics, scale, kept);
+    canvas.SetFont(font);
+    return canvas.TextExtent(text);
+  };
+  const FontSpec regular{"Tahoma", 11, false};
+  const FontSpec bold{"Tahoma", 11, true};
+  const FontSpec large{"Tahoma", 22, false};
+  struct Case {
+    FontSpec font;
+    double scale;
+  };
+  const Case cases[] = {{regular, 1.0}, {bold, 1.0},    {large, 1.0},  {regular, 1.5},
+                        {bold, 1.5},    {regular, 1.0}, {large, 1.25}, {regular, 1.0}};
+  loopchart::win32::GdiPlusTextSizes kept;
+  for (int pass = 0; pass < 2; ++pass) {  // measured, then kept
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.font.pixel_size) + (c.font.bold ? " bold" : "") + " at " +
+                   std::to_string(c.scale));
+      for (const std::string_view text : {"0 to 498", "Signal", ""}) {
+        const SizeF fresh = measure(c.font, c.scale, text, nullptr);
+        const SizeF through_kept = measure(c.font, c.scale, text, &kept);
+        EXPECT_EQ(through_kept.width, fresh.width) << text;
+        EXPECT_EQ(through_kept.height, fresh.height) << text;
+      }
+    }
+  }
+  EXPECT_GT(measure(bold, 1.0, "0 to 498", &kept).width,
+            measure(regular, 1.0, "0 to 498", &kept).width)
+      << "the fonts are told apart";
+  SelectObject(dc, previous);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
 }
 
 // A family that is missing, or none named, is drawn in the system's sans-serif face.
