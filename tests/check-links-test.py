@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """The link check finds each kind of broken link and passes every kind of sound one."""
-import importlib.util
+import importlib.machinery
 import pathlib
 import tempfile
+import types
 import unittest
 
-spec = importlib.util.spec_from_file_location(
-    "check_links", pathlib.Path(__file__).with_name("check-links.py"))
-check_links = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_links)
+# The check is a script (check-links.py), not a module: loaded by its path.
+check_links = types.ModuleType("check_links")
+importlib.machinery.SourceFileLoader(
+    "check_links", str(pathlib.Path(__file__).with_name("check-links.py"))).exec_module(check_links)
 
 # A project whose docs/guide.md has these headings, and a picture beside it.
 GUIDE = """# The guide
