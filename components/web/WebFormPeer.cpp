@@ -78,15 +78,16 @@ EM_JS(void, loopchart_form_style, (int box, const char* property, const char* va
 EM_JS(void, loopchart_form_tab_order, (int box, const int* ids, int count), {
   LoopchartWeb.get(box)._tabOrder = Array.from(HEAP32.subarray(ids >> 2, (ids >> 2) + count));
 });
-// The room the page leaves a client area: its viewport less a box's heading.
-EM_JS(int, loopchart_form_room, (int box, int which), {
-  var heading = LoopchartWeb.get(box).querySelector('header');
-  var shown = LoopchartWeb.get(box).style.display;
-  if (shown == 'none') LoopchartWeb.get(box).style.display = "";
-  var room = which == 0 ? document.documentElement.clientWidth
-                        : document.documentElement.clientHeight - heading.offsetHeight;
-  LoopchartWeb.get(box).style.display = shown;
-  return room;
+// The room the page leaves a client area: its viewport less a box's heading, whose height the
+// style sheet fixes. It is read from the heading's style, not from a layout of the box, which may
+// be hidden: laying the box out only to measure it would cost the start a layout of everything in
+// it.
+EM_JS(void, loopchart_form_room, (int box, int* room), {
+  var style = getComputedStyle(LoopchartWeb.get(box).querySelector('header'));
+  var heading = [ 'height', 'paddingTop', 'paddingBottom', 'borderTopWidth', 'borderBottomWidth' ]
+                    .reduce(function(sum, side) { return sum + (parseFloat(style[side]) || 0); }, 0);
+  HEAP32[room >> 2] = document.documentElement.clientWidth;
+  HEAP32[(room >> 2) + 1] = document.documentElement.clientHeight - Math.round(heading);
 });
 EM_JS(void, loopchart_form_show, (int box, int client, int target, int shown), {
   var b = LoopchartWeb.get(box);
@@ -160,7 +161,9 @@ void WebFormPeer::SetTabOrder(std::span<backend::ControlPeer* const> order) {
 }
 
 std::optional<backend::ClientSize> WebFormPeer::LargestClientSize() const {
-  return backend::ClientSize{loopchart_form_room(box_, 0), loopchart_form_room(box_, 1)};
+  int room[2] = {};
+  loopchart_form_room(box_, room);
+  return backend::ClientSize{room[0], room[1]};
 }
 
 void WebFormPeer::Show() { loopchart_form_show(box_, client_, TargetId(), 1); }
