@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 
+#include "components/Application.h"
 #include "components/Control.h"
 #include "components/web/WebCanvas.h"
 #include "components/web/WebControlPeer.h"
@@ -22,12 +23,15 @@ EM_JS(int, loopchart_paint_make, (int client, int target), {
   LoopchartWeb.get(client).appendChild(canvas);
   // Its CSS size times the ratio; where the browser tells the device pixels the element
   // covers and they agree with that within a pixel, those exactly. (An emulated ratio, as
-  // DevTools sets one, is not in the device-pixel box.)
-  var css = [ 0, 0 ], device = null;
+  // DevTools sets one, is not in the device-pixel box.) Until the observer's first report the
+  // CSS size is the layout's, so that the first frame paints at the size it shows.
+  var css = null, device = null;
   var fit = function() {
+    var rect = css ? null : canvas.getBoundingClientRect();
+    var size = css || [ rect.width, rect.height ];
     var r = window.devicePixelRatio || 1;
-    var w = Math.round(css[0] * r), h = Math.round(css[1] * r);
-    if (device && Math.abs(device[0] - css[0] * r) <= 1 && Math.abs(device[1] - css[1] * r) <= 1) {
+    var w = Math.round(size[0] * r), h = Math.round(size[1] * r);
+    if (device && Math.abs(device[0] - size[0] * r) <= 1 && Math.abs(device[1] - size[1] * r) <= 1) {
       w = device[0];
       h = device[1];
     }
@@ -80,6 +84,13 @@ EM_JS(void, loopchart_paint_request, (int canvas, int target), {
 EM_JS(void, loopchart_paint_cancel, (int canvas), {
   var c = LoopchartWeb.get(canvas);
   if (c && c._frame) cancelAnimationFrame(c._frame);
+});
+// The frame's work at once: the asked-for frame cancelled, the backing store fitted.
+EM_JS(void, loopchart_paint_now, (int canvas), {
+  var c = LoopchartWeb.get(canvas);
+  if (c._frame) cancelAnimationFrame(c._frame);
+  c._frame = 0;
+  c._fit();
 });
 EM_JS(double, loopchart_paint_ratio, (), { return window.devicePixelRatio || 1; });
 EM_JS(int, loopchart_paint_size, (int canvas, int which), {
@@ -137,6 +148,12 @@ class WebPaintPeer : public ControlPeerOf<backend::PaintControlPeer> {
 
   int paints = 0;
 
+  void PaintNow() {
+    if (!pending_) return;
+    loopchart_paint_now(Box());
+    Paint();
+  }
+
  private:
   void Paint() {
     if (!pending_) return;
@@ -170,6 +187,14 @@ int PaintsOf(const backend::ControlPeer& peer) {
 
 void RepaintAll() {
   for (WebPaintPeer* peer : Painted()) peer->Invalidate();
+}
+
+void PaintPending() {
+  // A copy: a paint may make or drop peers.
+  const std::set<WebPaintPeer*> painted = Painted();
+  for (WebPaintPeer* peer : painted) {
+    if (Painted().contains(peer)) RunHandlersSafely([peer] { peer->PaintNow(); });
+  }
 }
 
 }  // namespace loopchart::web::detail

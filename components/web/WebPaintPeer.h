@@ -25,4 +25,8 @@ int PaintsOf(const backend::ControlPeer& peer);
 // Repaints every painted control (the page's colours changed).
 void RepaintAll();
 
+// Paints now what waits for the next animation frame: the loop's first pass, so that the page's
+// first frame shows its windows whole, as a desktop loop paints its windows before it waits.
+void PaintPending();
+
 }  // namespace loopchart::web::detail
