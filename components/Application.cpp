@@ -68,7 +68,11 @@ void TApplication::ShowException(const Exception& e) {
     std::fprintf(stderr, "%s: %s\n", Title().c_str(), e.Message().c_str());
     return;
   }
-  PlatformBackend().ShowErrorMessage(Title(), e.Message());
+  if (PlatformBackend().ShowErrorMessage(Title(), e.Message())) ++reports_open_;
+}
+
+void TApplication::PeerReportClosed() {
+  if (reports_open_ > 0) --reports_open_;
 }
 
 void TApplication::HandleException(std::exception_ptr error) {
@@ -84,7 +88,7 @@ void TApplication::HandleException(std::exception_ptr error) {
 }
 
 void TApplication::ReportFailure(const Exception& failure) {
-  if (reporting_) return;
+  if (reporting_ || reports_open_ > 0) return;
   reporting_ = true;
   auto report = [this, shown = Exception(failure.Message())] {
     try {

@@ -79,6 +79,9 @@ class TApplication : public TComponent {
   // Counts the reports shown so far (for diagnostics and tests).
   int ReportsShown() const { return reports_shown_; }
 
+  // For the backend: a report that was still open when ShowErrorMessage returned has closed.
+  void PeerReportClosed();
+
   // For the backend: the system asks the program to end (a termination signal). It ends as by
   // the main form's close button, or ends the loop when there is no main form.
   void PeerQuitRequested();
@@ -91,7 +94,8 @@ class TApplication : public TComponent {
   TForm* main_form_ = nullptr;
   bool initialized_ = false;
   bool terminated_ = false;
-  bool reporting_ = false;  // a report is pending or open
+  bool reporting_ = false;  // a report is pending, or open in a backend whose reports block
+  int reports_open_ = 0;    // reports still open after the backend's call returned
   int reports_shown_ = 0;
 };
 

@@ -127,8 +127,10 @@ class Backend {
   // Runs `work` from the event loop, after the event being handled now.
   virtual void Post(std::function<void()> work) = 0;
 
-  // Shows `message` in a modal error message box and returns when it is closed.
-  virtual void ShowErrorMessage(std::string_view title, std::string_view message) = 0;
+  // Shows `message` in a modal error message box. Returns false once the box has closed, as a
+  // desktop toolkit's box returns; true where the box is still open on return (a page cannot
+  // wait for it), and the backend then calls TApplication::PeerReportClosed when it closes.
+  virtual bool ShowErrorMessage(std::string_view title, std::string_view message) = 0;
 
   virtual Rgb SystemColour(SystemColorIndex index) const = 0;
   // Whether the system is in a high-contrast mode now; SystemColour then gives its scheme (each

@@ -109,8 +109,9 @@ std::unique_ptr<TimerPeer> NullBackend::CreateTimerPeer(TTimer& timer) {
   return std::make_unique<NullTimerPeer>(timer);
 }
 
-void NullBackend::ShowErrorMessage(std::string_view, std::string_view message) {
+bool NullBackend::ShowErrorMessage(std::string_view, std::string_view message) {
   messages_shown.emplace_back(message);
+  return reports_stay_open;
 }
 
 Rgb NullBackend::SystemColour(SystemColorIndex index) const {

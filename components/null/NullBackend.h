@@ -26,7 +26,7 @@ class NullBackend : public Backend {
   void Quit() override {}
   void ProcessEvents() override;
   void Post(std::function<void()> work) override { posted.push_back(std::move(work)); }
-  void ShowErrorMessage(std::string_view title, std::string_view message) override;
+  bool ShowErrorMessage(std::string_view title, std::string_view message) override;
   Rgb SystemColour(SystemColorIndex index) const override;
   bool HighContrast() const override { return high_contrast; }
 
@@ -35,6 +35,9 @@ class NullBackend : public Backend {
 
   std::vector<std::function<void()>> posted;
   std::vector<std::string> messages_shown;
+  // Whether a report stays open after ShowErrorMessage returns, as the browser's does, until the
+  // test calls TApplication::PeerReportClosed.
+  bool reports_stay_open = false;
   // The accessible name and description of a control as its peer had them when it was made and
   // after each change it was told of, as "name | description".
   std::vector<std::string> accessible_texts_told;

@@ -163,12 +163,13 @@ void QtBackend::Post(std::function<void()> work) {
   QMetaObject::invokeMethod(qApp, std::move(work), Qt::QueuedConnection);
 }
 
-void QtBackend::ShowErrorMessage(std::string_view title, std::string_view message) {
+bool QtBackend::ShowErrorMessage(std::string_view title, std::string_view message) {
   // Modal to nothing: the windows stay usable and closable while a report is
   // open, so a handler that fails on every tick cannot hold the program hostage.
   QMessageBox box(QMessageBox::Critical, ToQString(title), ToQString(message), QMessageBox::Ok);
   box.setWindowModality(Qt::WindowModal);
   box.exec();
+  return false;
 }
 
 Rgb QtBackend::SystemColour(SystemColorIndex index) const {

@@ -38,7 +38,7 @@ class QtBackend : public backend::Backend {
   void Quit() override;
   void ProcessEvents() override;
   void Post(std::function<void()> work) override;
-  void ShowErrorMessage(std::string_view title, std::string_view message) override;
+  bool ShowErrorMessage(std::string_view title, std::string_view message) override;
   Rgb SystemColour(SystemColorIndex index) const override;
   // Qt 6.4 has no high-contrast switch of its own: the application palette's window and
   // window-text colours are read as IsHighContrastPair says (Windows' high-contrast schemes and

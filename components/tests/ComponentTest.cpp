@@ -231,4 +231,25 @@ TEST(Application, ReportsOneFailureAtATimeDropsAbortsAndNamesNoMessageForStrange
   EXPECT_EQ(backend.messages_shown, (std::vector<std::string>{"first", ""}));
 }
 
+// A report that outlives the backend's call (the browser's) keeps the next failures out until
+// the backend says it has closed.
+TEST(Application, AReportStillOpenAfterTheBackendsCallHoldsTheNextOnesBackUntilItCloses) {
+  auto& backend = loopchart::backend::NullBackend::Instance();
+  Application->Initialize();
+  backend.messages_shown.clear();
+  backend.reports_stay_open = true;
+  const int shown_before = Application->ReportsShown();
+  RunHandlersSafely([] { throw Exception("first"); });
+  backend.ProcessEvents();
+  RunHandlersSafely([] { throw Exception("while the first is open"); });
+  backend.ProcessEvents();
+  Application->PeerReportClosed();
+  RunHandlersSafely([] { throw Exception("after it closed"); });
+  backend.ProcessEvents();
+  backend.reports_stay_open = false;
+  Application->PeerReportClosed();
+  EXPECT_EQ(backend.messages_shown, (std::vector<std::string>{"first", "after it closed"}));
+  EXPECT_EQ(Application->ReportsShown() - shown_before, 2) << "dropped failures are not counted";
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <string>
 
 #include "components/Application.h"
@@ -84,8 +85,9 @@ EM_JS(void, loopchart_backend_ended, (const char* title), {
   document.title = UTF8ToString(title);
 });
 // The report: a <dialog> shown as a non-modal one over the forms, its OK button focused and the
-// focus given back where it was when it closes. Returns the dialog's id.
-EM_JS(int, loopchart_report_open, (const char* title, const char* message), {
+// focus given back where it was when it closes, which `target` is told of. Returns the dialog's
+// id.
+EM_JS(int, loopchart_report_open, (const char* title, const char* message, int target), {
   var dialog = document.createElement('dialog');
   dialog.className = 'loopchart-report';
   dialog.setAttribute('role', 'alertdialog');
@@ -121,20 +123,18 @@ EM_JS(int, loopchart_report_open, (const char* title, const char* message), {
         if (before && before.isConnected && typeof before.focus === 'function') {
           before.focus({preventScroll : true});
         }
+        LoopchartWeb.send(target, 15, dialog._id);
       });
   document.body.appendChild(dialog);
   dialog.show();
   ok.focus({preventScroll : true});
-  return LoopchartWeb.add(dialog);
-});
-EM_JS(int, loopchart_report_is_open, (int dialog), {
-  var d = LoopchartWeb.get(dialog);
-  return d && d.open ? 1 : 0;
+  dialog._id = LoopchartWeb.add(dialog);
+  return dialog._id;
 });
 EM_JS(void, loopchart_report_close, (int dialog), {
   var d = LoopchartWeb.get(dialog);
-  if (d && d.open) d.close();
   LoopchartWeb.elements[dialog] = null;
+  if (d && d.open) d.close();
 });
 // The page's CSS system colours as its colour scheme resolves them, red in the low byte.
 EM_JS(void, loopchart_backend_colours, (int* out), {
@@ -221,13 +221,19 @@ void WebBackend::RunLoop() {
     return;
   }
   running_ = true;
+  detail::PaintPending();
   // Ends the entry's call stack without unwinding it: the page's events go on calling in.
   emscripten_exit_with_live_runtime();
 }
 
 void WebBackend::Quit() {
   quit_ = true;
-  ++quits_;
+  // The loop's end ends its reports, as the desktop's message boxes end with their program.
+  while (!reports_.empty()) {
+    const int dialog = reports_.back();
+    reports_.pop_back();
+    loopchart_report_close(dialog);
+  }
   if (running_) {
     running_ = false;
     loopchart_backend_finish(TargetId());
@@ -276,12 +282,10 @@ void WebBackend::Post(std::function<void()> work) {
   }
 }
 
-void WebBackend::ShowErrorMessage(std::string_view title, std::string_view message) {
-  const int dialog =
-      loopchart_report_open(std::string(title).c_str(), std::string(message).c_str());
-  const int quits = quits_;
-  RunNestedUntil([&] { return loopchart_report_is_open(dialog) == 0 || quits_ != quits; }, -1.0);
-  if (quits_ != quits) loopchart_report_close(dialog);
+bool WebBackend::ShowErrorMessage(std::string_view title, std::string_view message) {
+  reports_.push_back(loopchart_report_open(std::string(title).c_str(),
+                                           std::string(message).c_str(), TargetId()));
+  return true;
 }
 
 Rgb WebBackend::SystemColour(SystemColorIndex index) const {
@@ -308,7 +312,7 @@ Rgb WebBackend::SystemColour(SystemColorIndex index) const {
 
 bool WebBackend::HighContrast() const { return loopchart_backend_forced_colours() != 0; }
 
-void WebBackend::OnEvent(Event event, double, double) {
+void WebBackend::OnEvent(Event event, double a, double) {
   switch (event) {
     case Event::Posted:
       // While a stack is suspended its nested loop runs the work.
@@ -324,6 +328,14 @@ void WebBackend::OnEvent(Event event, double, double) {
       }
       detail::RepaintAll();
       detail::RepaintTicks();
+      break;
+    case Event::ReportClosed:
+      // By the user: a report that Quit closed is no longer listed.
+      if (const auto closed = std::find(reports_.begin(), reports_.end(), static_cast<int>(a));
+          closed != reports_.end()) {
+        reports_.erase(closed);
+        if (Application != nullptr) Application->PeerReportClosed();
+      }
       break;
     case Event::Finish:
       Application->Finalize();

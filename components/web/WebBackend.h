@@ -3,6 +3,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "components/Backend.h"
 #include "components/web/WebDom.h"
@@ -31,22 +32,23 @@ namespace loopchart::web {
 // The loop. RunLoop gives the stack back to the browser: the program's entry ends there with
 // the runtime alive, and the page's events carry on calling in. Quit, once the main form has
 // closed, ends the application as the entry would have after the loop (its forms destroyed, the
-// toolkit stopped) and tells the page so. Where the caller of RunLoop must be returned to (a
-// test that runs the loop inside its own code, SetLoopReturns), the loop runs nested instead,
-// as the error report's does.
+// toolkit stopped) and tells the page so. The loop's first pass paints what waits to be painted,
+// so that the page's first frame shows the windows whole.
 //
-// The report: a blocking one, in a nested loop (Asyncify): ShowErrorMessage returns when the
-// report's OK button is pressed or the loop quits, as on the desktop. Blocking keeps the
-// application object's rules whole: its one-report-at-a-time guard holds while the report is
-// open and its count of reports counts those shown, where a report that returned at once would
-// need a second guard here and would count the failures it dropped. A nested loop suspends the
-// stack (emscripten_sleep) and lets the browser run: timers tick, the page repaints and takes
-// input, and the report's page element, a <dialog> opened as a non-modal one, blocks no window,
-// so a handler that fails on every tick cannot hold the page hostage and the window stays
-// closable. Only one stack can be suspended at a time: posted work runs from the innermost
-// nested loop while one runs, and from a callback of its own otherwise; a nested loop asked for
-// while another stack is suspended (or in a build without Asyncify) is not entered: the report
-// is then shown and returns at once.
+// Nested loops, only in a program linked with Asyncify (-sASYNCIFY: the conformance suite, whose
+// cases wait for the harness's input): RunNestedUntil suspends the stack (emscripten_sleep) and
+// lets the browser run, timers tick and the page repaint and take input, until a condition
+// holds; where the caller of RunLoop must be returned to (a test that runs the loop inside its
+// own code, SetLoopReturns), the loop runs nested that way. Only one stack can be suspended at a
+// time: posted work runs from the innermost nested loop while one runs, and from a callback of
+// its own otherwise. The program itself needs none, and is linked without Asyncify, which would
+// cost it about half its size again and its start and scrolling time.
+//
+// The report does not block, as a page cannot wait: ShowErrorMessage opens a <dialog>, non-modal
+// so that it blocks no window (a handler that fails on every tick cannot hold the page hostage,
+// and the window stays closable), and returns at once saying the report is still open; its
+// closing is told to the application object (PeerReportClosed), whose one-report-at-a-time
+// guard holds until then. The loop's end closes the reports.
 //
 // System colours are the page's CSS system colours (Canvas, CanvasText, Highlight, ButtonFace,
 // GrayText, ButtonText) as getComputedStyle resolves them in the page's colour scheme (light or
@@ -71,7 +73,7 @@ class WebBackend : public backend::Backend, public EventTarget {
   // here, the browser delivers them.
   void ProcessEvents() override;
   void Post(std::function<void()> work) override;
-  void ShowErrorMessage(std::string_view title, std::string_view message) override;
+  bool ShowErrorMessage(std::string_view title, std::string_view message) override;
   Rgb SystemColour(SystemColorIndex index) const override;
   bool HighContrast() const override;
 
@@ -94,7 +96,7 @@ class WebBackend : public backend::Backend, public EventTarget {
   bool suspended_ = false;     // a stack is suspended in a nested loop
   bool loop_returns_ = false;
   bool quit_ = false;     // the returning loop is to end
-  int quits_ = 0;         // Quit's calls so far: a report ends at the next
+  std::vector<int> reports_;  // the open reports' dialogs
   bool running_ = false;  // RunLoop gave the stack back to the browser and Quit has not ended it
   mutable bool colours_known_ = false;
   mutable Rgb colours_[6]{};

@@ -24,6 +24,7 @@ enum class Event {
   Colours = 12,       // the page's colour scheme or forced colours changed
   Posted = 13,        // work was posted while nothing ran it
   Finish = 14,        // the loop has ended: the application ends as its entry would
+  ReportClosed = 15,  // an error report has closed
 };
 
 // Receives the page's events for one element.

@@ -262,9 +262,10 @@ void Win32Backend::Post(std::function<void()> work) {
   PostMessageW(HostWindow(), kRunPosted, 0, 0);
 }
 
-void Win32Backend::ShowErrorMessage(std::string_view title, std::string_view message) {
+bool Win32Backend::ShowErrorMessage(std::string_view title, std::string_view message) {
   MessageBoxW(nullptr, Utf16(message).c_str(), Utf16(title).c_str(),
               MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+  return false;
 }
 
 Rgb Win32Backend::SystemColour(SystemColorIndex index) const {

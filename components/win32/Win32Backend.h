@@ -56,7 +56,7 @@ class Win32Backend : public backend::Backend {
   // Owned by no window: every window stays usable and closable while it is
   // open, and the loop goes on behind it (its own modal loop dispatches the
   // thread's messages). Closing the main window ends it as the loop ends.
-  void ShowErrorMessage(std::string_view title, std::string_view message) override;
+  bool ShowErrorMessage(std::string_view title, std::string_view message) override;
   Rgb SystemColour(SystemColorIndex index) const override;
   // SPI_GETHIGHCONTRAST's HCF_HIGHCONTRASTON, read at each call; its change reaches the forms as
   // WM_SETTINGCHANGE, on which they repaint.
