@@ -283,8 +283,8 @@ void WebBackend::Post(std::function<void()> work) {
 }
 
 bool WebBackend::ShowErrorMessage(std::string_view title, std::string_view message) {
-  reports_.push_back(loopchart_report_open(std::string(title).c_str(),
-                                           std::string(message).c_str(), TargetId()));
+  reports_.push_back(
+      loopchart_report_open(std::string(title).c_str(), std::string(message).c_str(), TargetId()));
   return true;
 }
 

@@ -95,7 +95,7 @@ class WebBackend : public backend::Backend, public EventTarget {
   bool posted_asked_ = false;  // the page will send Event::Posted
   bool suspended_ = false;     // a stack is suspended in a nested loop
   bool loop_returns_ = false;
-  bool quit_ = false;     // the returning loop is to end
+  bool quit_ = false;         // the returning loop is to end
   std::vector<int> reports_;  // the open reports' dialogs
   bool running_ = false;  // RunLoop gave the stack back to the browser and Quit has not ended it
   mutable bool colours_known_ = false;
