@@ -141,7 +141,6 @@ void TChart::FillScene(ChartScene& scene) const {
 // The scene is refilled in place: a frame reuses the last one's storage.
 void TChart::Paint(Canvas& canvas, SizeF size, const RectF& area) {
   ++frames_painted_;
-  GiveAxesDataExtent();
   FillScene(frame_scene_);
   const ChartGeometry& geometry = layout_.For(frame_scene_.backdrop, canvas, size);
   loopchart::chart::DrawChart(frame_scene_, geometry, canvas, area);

@@ -92,7 +92,9 @@ class TChart : public TCustomControl {
  private:
   // An axis's limit or switch changed.
   void AxisChanged();
-  // Resolves the axes' automatic ends: gives each the data's extent along it.
+  // Resolves the axes' automatic ends: gives each the data's extent along it. Called on every
+  // announced change of the data (a series added or removed, a change of a series' points or the
+  // close of its update bracket) and only then: drawing reads the extent the axes hold.
   void GiveAxesDataExtent();
   // Brings `scene` up to date in place, reusing its storage (Scene makes a new one).
   void FillScene(loopchart::chart::ChartScene& scene) const;

@@ -8,9 +8,10 @@
 // One axis of a chart: its limits and its automatic switches, and nothing of the chart.
 //
 // An automatic end is the extent of the chart's data along the axis. The chart gives the axis
-// that extent (SetDataExtent) whenever its data changes and when it draws, so Minimum and
-// Maximum are current whenever they are read, also before the first draw. SetMinMax fixes both
-// limits (swapping them when given reversed), switches Automatic, AutomaticMinimum and
+// that extent (SetDataExtent) on every announced change of its data, so Minimum and Maximum are
+// current whenever they are read, also before the first draw; inside a series' update bracket
+// they are those of the points before it, until it closes. SetMinMax fixes both limits
+// (swapping them when given reversed), switches Automatic, AutomaticMinimum and
 // AutomaticMaximum off for good, and calls `changed` (the chart redraws) only when a limit really
 // changed; a change of a switch always calls it.
 class TChartAxis {

@@ -8,14 +8,13 @@
 #include "components/Application.h"
 #include "conformance/BackendDriver.h"
 #include "ui/MainForm.h"
-#include "ui/tests/ZoomAtStart.h"
 
 namespace loopchart::conformance {
 
 class ConformanceTest : public testing::Test {
  protected:
   void SetUp() override {
-    testing_support::ResetZoomToStart();
+    MainForm::ResetZoomToStart();
     Application->CreateForm(form);
     form->Timer1->SetEnabled(false);
     form->Show();

@@ -27,7 +27,6 @@
 #include "components/Application.h"
 #include "conformance/BackendDriver.h"
 #include "ui/MainForm.h"
-#include "ui/tests/ZoomAtStart.h"
 
 namespace loopchart::conformance {
 namespace {
@@ -167,7 +166,7 @@ struct Expected {
 class Play {
  public:
   Play() : driver_holder_(MakeDriver()), driver_(*driver_holder_), windows_(driver_.HasWindows()) {
-    testing_support::ResetZoomToStart();
+    MainForm::ResetZoomToStart();
     Application->CreateForm(form_);
     form_->Timer1->SetEnabled(false);  // the waits let the ticks pass
     form_->TrackBar1->OnChange = [this](TObject* sender) {

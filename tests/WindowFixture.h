@@ -19,7 +19,6 @@
 #include "components/qt/QtBackend.h"
 #include "components/qt/QtCanvas.h"
 #include "ui/MainForm.h"
-#include "ui/tests/ZoomAtStart.h"
 
 // Runs the event loop until `condition` holds; false when it did not within `timeout_ms`.
 template <class Condition>
@@ -57,7 +56,7 @@ class PaintCounter : public QObject {
 class WindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    loopchart::testing_support::ResetZoomToStart();
+    MainForm::ResetZoomToStart();
     form = std::make_unique<TForm1>(nullptr);
     form->LoadStoredLayout();
     form->Show();

@@ -8,18 +8,20 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "components/CharConv.h"
+#include "signal/tests/DoubleBits.h"
 
 namespace {
 
 using loopchart::charconv::FromChars;
 using loopchart::charconv::ToChars;
+using loopchart::signal::testing_support::Bits;
+using loopchart::signal::testing_support::FromBits;
 namespace portable = loopchart::charconv::portable;
 
 constexpr auto kFixed = std::chars_format::fixed;
@@ -28,18 +30,6 @@ constexpr auto kScientific = std::chars_format::scientific;
 constexpr auto kOk = std::errc();
 constexpr auto kInvalid = std::errc::invalid_argument;
 constexpr auto kOutOfRange = std::errc::result_out_of_range;
-
-std::uint64_t Bits(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-double FromBits(std::uint64_t bits) {
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
 
 using ToCharsFunction = std::to_chars_result (*)(char*, char*, double, std::chars_format, int);
 using FromCharsFunction = std::from_chars_result (*)(const char*, const char*, double&);

@@ -160,9 +160,10 @@ void WebCanvas::FillDots(std::span<const PointF> centres, double diameter, Rgb c
 
 void WebCanvas::SetFont(const FontSpec& font) {
   std::string css = CssFont(font);
-  if (css == font_ && font_shown_) return;
+  if (css == font_) return;
   font_ = std::move(css);
   font_shown_ = false;
+  font_heights_.reset();
 }
 
 void WebCanvas::UseFont() {
@@ -171,11 +172,18 @@ void WebCanvas::UseFont() {
   font_shown_ = true;
 }
 
-SizeF WebCanvas::TextExtent(std::string_view text) {
+std::pair<double, WebCanvas::FontHeights> WebCanvas::Measure(std::string_view text) {
   UseFont();
   double m[3] = {};  // advance, ascent, descent
   loopchart_canvas_measure(canvas_, text.data(), static_cast<int>(text.size()), m);
-  return {m[0], m[1] + m[2]};
+  const FontHeights heights{m[1], m[2]};
+  if (!font_heights_) font_heights_ = heights;
+  return {m[0], heights};
+}
+
+SizeF WebCanvas::TextExtent(std::string_view text) {
+  const auto [advance, heights] = Measure(text);
+  return {advance, heights.ascent + heights.descent};
 }
 
 std::uint64_t WebCanvas::MeasureKey() const {
@@ -188,17 +196,17 @@ std::uint64_t WebCanvas::MeasureKey() const {
 void WebCanvas::DrawText(PointF anchor, std::string_view text, Rgb colour, HorizontalAlign h,
                          VerticalAlign v) {
   UseFont();
-  double m[3] = {};  // advance, ascent, descent
-  loopchart_canvas_measure(canvas_, text.data(), static_cast<int>(text.size()), m);
+  double advance = 0.0;
+  if (h != HorizontalAlign::Left || !font_heights_) advance = Measure(text).first;
   double left = anchor.x;
-  if (h == HorizontalAlign::Center) left -= m[0] / 2.0;
-  if (h == HorizontalAlign::Right) left -= m[0];
-  const double height = m[1] + m[2];
+  if (h == HorizontalAlign::Center) left -= advance / 2.0;
+  if (h == HorizontalAlign::Right) left -= advance;
+  const double height = font_heights_->ascent + font_heights_->descent;
   double top = anchor.y;
   if (v == VerticalAlign::Center) top -= height / 2.0;
   if (v == VerticalAlign::Bottom) top -= height;
   loopchart_canvas_text(canvas_, ratio_, text.data(), static_cast<int>(text.size()), left,
-                        top + m[1], Packed(colour));
+                        top + font_heights_->ascent, Packed(colour));
 }
 
 void WebCanvas::SetClip(const RectF& rect) {

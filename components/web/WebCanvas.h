@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "components/Canvas.h"
 
@@ -31,7 +33,9 @@ class WebCanvas : public Canvas {
   // The page's fonts may be chosen by the ratio, so texts are measured again when it changes.
   std::uint64_t MeasureKey() const override;
   // The HTML canvas places a text by its baseline: every text, left and top aligned ones too,
-  // asks the canvas for the font's ascent.
+  // needs the font's ascent, and a centred or bottom aligned one its descent. Those are the
+  // font's, the same for all its texts, and read by the first measure in it; a text is measured
+  // here for its advance only when centred or right aligned.
   void DrawText(PointF anchor, std::string_view text, Rgb colour, HorizontalAlign h,
                 VerticalAlign v) override;
   void SetClip(const RectF& rect) override;
@@ -48,13 +52,23 @@ class WebCanvas : public Canvas {
   static std::string CssFont(const FontSpec& font);
 
  private:
+  struct FontHeights {
+    double ascent;
+    double descent;
+  };
+
   void FillDevice(const RectF& area, Rgb colour);
   void UseFont();
+  // Measures `text` in the font: returns its advance and its heights, which the first measure
+  // in a font keeps as the font's.
+  std::pair<double, FontHeights> Measure(std::string_view text);
 
   int canvas_;
   double ratio_;
   std::string font_ = "11px sans-serif";
   bool font_shown_ = false;  // whether the context has font_ (a restore resets it)
+  // font_'s heights, once a text has been measured in it.
+  std::optional<FontHeights> font_heights_;
 };
 
 }  // namespace loopchart::web

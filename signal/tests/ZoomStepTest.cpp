@@ -1,26 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <ostream>
 #include <vector>
 
 #include "signal/ZoomStep.h"
+#include "signal/tests/DoubleBits.h"
 
 namespace loopchart::signal {
 namespace {
 
-std::uint64_t Bits(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-double FromBits(std::uint64_t bits) {
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
+using testing_support::Bits;
+using testing_support::FromBits;
 
 // An axis whose automatic extent is that of the stored signal, unless given another.
 struct FakeAxis {

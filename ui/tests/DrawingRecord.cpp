@@ -19,7 +19,6 @@
 
 #include "chart/tests/RecordingCanvas.h"
 #include "ui/MainForm.h"
-#include "ui/tests/ZoomAtStart.h"
 
 namespace {
 
@@ -145,7 +144,7 @@ std::string CaseName(WindowSize size, int dpi, const std::vector<int>& positions
 
 // The program's window at the start of a run, through the case, and the chart's frame.
 std::string RecordCase(WindowSize size, int dpi, const std::vector<int>& positions, int ticks) {
-  loopchart::testing_support::ResetZoomToStart();
+  MainForm::ResetZoomToStart();
   TForm1 form(nullptr);
   form.LoadStoredLayout();
   form.Show();

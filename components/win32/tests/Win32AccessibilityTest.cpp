@@ -22,7 +22,6 @@
 #include "components/win32/Win32Backend.h"
 #include "components/win32/tests/Win32TestLoop.h"
 #include "ui/MainForm.h"
-#include "ui/tests/ZoomAtStart.h"
 
 using loopchart::win32::WindowOf;
 using loopchart::win32::testing_support::Settle;
@@ -100,7 +99,7 @@ LONG State(IAccessible& object) {
 class Win32AccessibilityTest : public testing::Test {
  protected:
   void SetUp() override {
-    loopchart::testing_support::ResetZoomToStart();
+    MainForm::ResetZoomToStart();
     Application->CreateForm(form);
     form->Timer1->SetEnabled(false);  // the scrolling changes no text; ticks come from the tests
     form->Show();

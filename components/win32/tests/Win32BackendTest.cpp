@@ -28,7 +28,6 @@
 #include "components/win32/Win32Dpi.h"
 #include "components/win32/tests/Win32TestLoop.h"
 #include "ui/MainForm.h"
-#include "ui/tests/ZoomAtStart.h"
 
 using loopchart::chart::testing_support::ExpectCrispLines;
 using loopchart::win32::DpiOf;
@@ -66,7 +65,7 @@ std::wstring MessageBoxText(HWND box) {
 class Win32WindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    loopchart::testing_support::ResetZoomToStart();
+    MainForm::ResetZoomToStart();
     Application->CreateForm(form);
     form->Show();
     SetForegroundWindow(Window(*form));
@@ -1028,7 +1027,7 @@ TEST(Win32WithoutGdiPlus, TheFailureIsToldOnceAndTheWindowWorksWithABlankChart) 
   std::vector<std::wstring> texts;
   ReportCloser::texts = &texts;
   const UINT_PTR closer = SetTimer(nullptr, 0, 50, ReportCloser::Look);
-  loopchart::testing_support::ResetZoomToStart();
+  MainForm::ResetZoomToStart();
   const int shown = Application->ReportsShown();
   for (int round = 1; round <= 2; ++round) {
     SCOPED_TRACE("window " + std::to_string(round));
@@ -1234,7 +1233,7 @@ TEST(Win32WithoutFonts, TheChartIsDrawnWithoutItsTextsAndTheUserIsToldOnce) {
   std::vector<std::wstring> texts;
   ReportCloser::texts = &texts;
   const UINT_PTR closer = SetTimer(nullptr, 0, 50, ReportCloser::Look);
-  loopchart::testing_support::ResetZoomToStart();
+  MainForm::ResetZoomToStart();
   TForm1* form = nullptr;
   Application->CreateForm(form);
   form->Show();
@@ -1298,7 +1297,7 @@ TEST(Win32WithoutTahoma, TheChartsTextsAreDrawnInAnInstalledFamily) {
   std::vector<std::wstring> texts;
   ReportCloser::texts = &texts;
   const UINT_PTR closer = SetTimer(nullptr, 0, 50, ReportCloser::Look);
-  loopchart::testing_support::ResetZoomToStart();
+  MainForm::ResetZoomToStart();
   const int shown_before = Application->ReportsShown();
   TForm1* form = nullptr;
   Application->CreateForm(form);
