@@ -243,9 +243,18 @@ def line_faults(image, line, horizontal, expected_width):
     if line.width != expected_width:
         faults.append(f"{line} is {line.width} px wide, not {expected_width}")
     read = image.row if horizontal else image.column
+    across = image.height if horizontal else image.width
     rows = [read(i) for i in range(line.first, line.last + 1)]
     before = read(line.first - 1) if line.first > 0 else None
-    after = read(line.last + 1) if line.last + 1 < (image.height if horizontal else image.width) else None
+    after = read(line.last + 1) if line.last + 1 < across else None
+    # The ground the line lies on: the commonest colour beside it.
+    beside = Counter(
+        side[j] for side in (before, after) if side is not None
+        for j in range(line.span[0], line.span[1] + 1) if side[j] != line.colour
+    )
+    ground = beside.most_common(1)[0][0] if beside else None
+    # The line and two pixels either side of it, where blur would show.
+    near = [read(i) for i in range(max(0, line.first - 2), min(across, line.last + 3))]
     uneven = blurred = counted = 0
     for j in range(line.span[0], line.span[1] + 1):
         inside = [r[j] == line.colour for r in rows]
@@ -254,12 +263,11 @@ def line_faults(image, line, horizontal, expected_width):
         )
         if crossing or not any(inside):
             continue  # another line of the colour crosses here, or something is drawn over it
-        # What lies beside the line here; a pixel of the line in neither its colour, nor that,
-        # nor a blend of the two has something else drawn over it (the series): not counted.
-        beside = {side[j] for side in (before, after) if side is not None} - {line.colour}
-        if any(
-            r[j] != line.colour and not any(r[j] == b or between(r[j], line.colour, b) for b in beside)
-            for r in rows
+        # A pixel near the line in neither its colour, nor the ground's, nor a blend of the two
+        # is something else drawn over or beside it (the series, a dot): not counted.
+        if ground is not None and any(
+            r[j] != line.colour and r[j] != ground and not between(r[j], line.colour, ground)
+            for r in near
         ):
             continue
         counted += 1
