@@ -1,11 +1,22 @@
 // The drawing both floor pages share: the stored samples as the chart shows them, and no more.
-// A canvas of the chart's CSS size, its backing store in whole device pixels; the line through
-// every sample one device pixel wide, antialiased; a dot three CSS pixels across on every sample,
-// all in the series' colour on white. The x extent is the 250 samples, the y extent their
+// A canvas of the chart's CSS size (see below), its backing store in whole device pixels; the
+// line through every sample one device pixel wide, antialiased; a dot three CSS pixels across on
+// every sample, all in the series' colour on white. The x extent is the 250 samples, the y extent their
 // smallest to largest value, both inside a margin the dots fit in.
 "use strict";
 
 const FLOOR_SERIES_COLOUR = "rgb(68, 102, 163)";
+
+// The canvas takes the CSS size the page's query gives (?width=W&height=H: the chart's size in
+// the measured page, so that both draw as many pixels), the chart's stored size otherwise.
+(() => {
+  const query = new URLSearchParams(location.search);
+  const canvas = document.getElementById("floor");
+  for (const side of ["width", "height"]) {
+    const value = Number(query.get(side));
+    if (canvas && value > 0) canvas.style[side] = `${value}px`;
+  }
+})();
 const FLOOR_DOT_DIAMETER = 3;
 const FLOOR_MARGIN = 4;
 

@@ -6,7 +6,9 @@
 DIR for --page is the built page's folder (its index.html and the program's files), for --floor
 the floor pages' folder (floor.html, js-floor.html: bench/web/CMakeLists.txt). Everything is
 opened from file://, as the page is meant to work; every tab has bench/web/probe.js installed
-before its own scripts, the same for every page.
+before its own scripts, the same for every page. The floor pages draw at the CSS size of the
+page's chart at the benchmarks' viewport (read from the page first), so that every page draws
+as many pixels.
 
 - Start-up: from navigation to the first animation frame in which the chart's canvas shows the
   series, for the page and for the WebAssembly floor (floor.html), in N interleaved runs each in a
@@ -14,7 +16,10 @@ before its own scripts, the same for every page.
 - Scrolling: the CPU time of the renderer processes (from /proc: user and system) over S seconds
   of scrolling, for the page and for the plain JavaScript floor (js-floor.html), each in a browser
   of its own, side by side in the same S seconds, three rounds; also the whole browser's CPU and
-  the page's main-thread task time (Performance.getMetrics). Median round's ratio (goal <= 1.3).
+  the page's main-thread task time (Performance.getMetrics). Two windows of S seconds follow each
+  other: the first from just after start-up, holding V8's one-time optimising compile of the
+  page's hot code; the second, scrolling alone, is the goal's. Median round's ratio of each
+  (goal <= 1.3 for the second).
 - Memory after the S seconds of the first round: the JavaScript heap in use
   (Runtime.getHeapUsage) and the WebAssembly memory's size.
 - Weight: every file of the page's folder, its size and its size gzipped at level 9 (goal: the
@@ -87,8 +92,24 @@ SERIES_PIXELS = """[...document.querySelectorAll('canvas')].map(canvas => {
 })"""
 
 
-def page_url(folder, name):
-    return (Path(folder).resolve() / name).as_uri()
+# The CSS size of the page's largest canvas (the chart's) once it shows the chart.
+CHART_SIZE = """[...document.querySelectorAll('canvas')]
+  .map(c => [c.getBoundingClientRect().width, c.getBoundingClientRect().height])
+  .reduce((a, b) => (b[0] * b[1] > a[0] * a[1] ? b : a), [0, 0])"""
+
+
+def page_url(folder, name, size=None):
+    url = (Path(folder).resolve() / name).as_uri()
+    return f"{url}?width={size[0]:g}&height={size[1]:g}" if size else url
+
+
+def chart_size(page_dir):
+    """The chart's CSS size in the page at the benchmarks' viewport: the floor pages draw at it."""
+    with Browser(window_size=VIEWPORT) as browser:
+        page, _ = open_page(browser, page_url(page_dir, "index.html"))
+        size = page.evaluate(CHART_SIZE)
+        page.close()
+    return size
 
 
 def open_page(browser, url, count=False):
@@ -144,8 +165,9 @@ def task_seconds(page):
     return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
 
 
-def measure_startup(page_dir, floor_dir, runs):
-    pages = {"page": page_url(page_dir, "index.html"), "floor": page_url(floor_dir, "floor.html")}
+def measure_startup(page_dir, floor_dir, runs, size):
+    pages = {"page": page_url(page_dir, "index.html"),
+             "floor": page_url(floor_dir, "floor.html", size)}
     times = {name: [] for name in pages}
     with Browser(window_size=VIEWPORT) as browser:
         for run in range(runs + 1):
@@ -166,11 +188,39 @@ def measure_startup(page_dir, floor_dir, runs):
     }
 
 
-def measure_scrolling(page_dir, floor_dir, seconds, rounds=3):
+def cpu_window(browsers, pages, seconds):
+    """Each page's renderer, browser and main-thread seconds over the next `seconds`."""
+    start = {name: (cpu_seconds(browsers[name]), task_seconds(pages[name])) for name in pages}
+    time.sleep(seconds)
+    end = {name: (cpu_seconds(browsers[name]), task_seconds(pages[name])) for name in pages}
+    figures = {}
+    for name in pages:
+        (renderer0, total0), task0 = start[name]
+        (renderer1, total1), task1 = end[name]
+        figures[name] = {
+            "renderer_s": renderer1 - renderer0,
+            "browser_s": total1 - total0,
+            "main_thread_s": task1 - task0,
+        }
+    return figures
+
+
+def median_round(results, key):
+    ratios = sorted(r[key]["page"]["renderer_s"] / r[key]["js_floor"]["renderer_s"] for r in results)
+    ratio = ratios[len(ratios) // 2]
+    middle = next(r for r in results if r[key]["page"]["renderer_s"] / r[key]["js_floor"]["renderer_s"] == ratio)
+    return middle[key], ratio, ratios
+
+
+def measure_scrolling(page_dir, floor_dir, seconds, size, rounds=3):
+    """Two windows of `seconds` one after the other in each round: the first from just after
+    start-up, the second once the page has scrolled that long. In the first, V8 compiles the
+    page's hot WebAssembly functions again with its optimising tier (after some ticks of use), a
+    one-time cost; the second is scrolling alone, the figure the goal is for."""
     pages = {
         "page": page_url(page_dir, "index.html"),
-        "js_floor": page_url(floor_dir, "js-floor.html"),
-        "wasm_floor": page_url(floor_dir, "floor.html"),
+        "js_floor": page_url(floor_dir, "js-floor.html", size),
+        "wasm_floor": page_url(floor_dir, "floor.html", size),
     }
     results = []
     memory = None
@@ -184,19 +234,7 @@ def measure_scrolling(page_dir, floor_dir, seconds, rounds=3):
                 opened[name] = page
             # A tick or two first, so that start-up's work is over in every page.
             time.sleep(1.5)
-            start = {name: (cpu_seconds(browsers[name]), task_seconds(opened[name])) for name in pages}
-            time.sleep(seconds)
-            end = {name: (cpu_seconds(browsers[name]), task_seconds(opened[name])) for name in pages}
-            figures = {}
-            for name in pages:
-                (renderer0, total0), task0 = start[name]
-                (renderer1, total1), task1 = end[name]
-                figures[name] = {
-                    "renderer_s": renderer1 - renderer0,
-                    "browser_s": total1 - total0,
-                    "main_thread_s": task1 - task0,
-                }
-            results.append(figures)
+            first = cpu_window(browsers, opened, seconds)
             if round_index == 0:
                 memory = {}
                 for name, page in opened.items():
@@ -206,13 +244,16 @@ def measure_scrolling(page_dir, floor_dir, seconds, rounds=3):
                         "js_heap_total": heap["totalSize"],
                         "wasm_bytes": page.evaluate("__probe.wasmBytes()"),
                     }
+            steady = cpu_window(browsers, opened, seconds)
+            results.append({"first": first, "steady": steady})
         finally:
             for browser in browsers.values():
                 browser.close()
-    ratios = sorted(r["page"]["renderer_s"] / r["js_floor"]["renderer_s"] for r in results)
-    median_round = next(r for r in results if r["page"]["renderer_s"] / r["js_floor"]["renderer_s"] == ratios[len(ratios) // 2])
-    return {"seconds": seconds, "rounds": results, "median_round": median_round,
-            "ratio": ratios[len(ratios) // 2], "ratios": ratios, "memory": memory}
+    steady, ratio, ratios = median_round(results, "steady")
+    first, first_ratio, first_ratios = median_round(results, "first")
+    return {"seconds": seconds, "rounds": results, "median_round": steady, "ratio": ratio,
+            "ratios": ratios, "first_median_round": first, "first_ratio": first_ratio,
+            "first_ratios": first_ratios, "memory": memory}
 
 
 def measure_weight(page_dir):
@@ -278,18 +319,23 @@ def main():
         print(f"  {f['file']:32} {kib(f['bytes']):>12} {kib(f['gzip_bytes']):>12} gzipped")
     print(f"  {'total':32} {'':>12} {kib(weight['gzip_total']):>12} ({weight['gzip_total']} bytes)")
 
-    startup = measure_startup(args.page, args.floor, args.runs)
+    size = chart_size(args.page)
+    print(f"\nthe chart's canvas: {size[0]:g}x{size[1]:g} CSS pixels; the floor pages draw at that size")
+
+    startup = measure_startup(args.page, args.floor, args.runs, size)
     print(f"\n== start-up: navigation to the first frame showing the chart, median of {args.runs}, goal <= 1.5x")
     print(f"  page {startup['page_ms']:.1f} ms, floor {startup['floor_ms']:.1f} ms: {startup['ratio']:.2f}x")
 
     # The CPU rounds run three browsers side by side; the tick record after them runs alone.
-    scrolling = measure_scrolling(args.page, args.floor, args.seconds)
-    m = scrolling["median_round"]
-    print(f"\n== CPU over {args.seconds:g} s of scrolling, median of 3 rounds, goal <= 1.3x the JavaScript page")
-    for name in ("page", "js_floor", "wasm_floor"):
-        f = m[name]
-        print(f"  {name:10} renderer {f['renderer_s']:.3f} s, browser {f['browser_s']:.3f} s, main thread {f['main_thread_s']:.3f} s")
-    print(f"  renderer ratio {scrolling['ratio']:.2f}x (rounds: {', '.join(f'{r:.2f}' for r in scrolling['ratios'])})")
+    scrolling = measure_scrolling(args.page, args.floor, args.seconds, size)
+    for window, label in (("first_", f"the first {args.seconds:g} s after start-up"),
+                          ("", f"the next {args.seconds:g} s (the goal's)")):
+        m = scrolling[f"{window}median_round"]
+        print(f"\n== CPU over {label}, median of 3 rounds, goal <= 1.3x the JavaScript page")
+        for name in ("page", "js_floor", "wasm_floor"):
+            f = m[name]
+            print(f"  {name:10} renderer {f['renderer_s']:.3f} s, browser {f['browser_s']:.3f} s, main thread {f['main_thread_s']:.3f} s")
+        print(f"  renderer ratio {scrolling[f'{window}ratio']:.2f}x (rounds: {', '.join(f'{r:.2f}' for r in scrolling[f'{window}ratios'])})")
     print(f"\n== memory after {args.seconds:g} s")
     for name, f in scrolling["memory"].items():
         print(f"  {name:10} JS heap {kib(f['js_heap_used'])} used of {kib(f['js_heap_total'])}, wasm memory {kib(f['wasm_bytes'])}")
@@ -304,7 +350,7 @@ def main():
 
     if args.json:
         Path(args.json).write_text(json.dumps(
-            {"weight": weight, "startup": startup, "scrolling": scrolling, "ticks": ticks}, indent=2))
+            {"weight": weight, "chart_size": size, "startup": startup, "scrolling": scrolling, "ticks": ticks}, indent=2))
 
 
 if __name__ == "__main__":
