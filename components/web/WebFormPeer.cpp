@@ -78,24 +78,22 @@ EM_JS(void, loopchart_form_style, (int box, const char* property, const char* va
 EM_JS(void, loopchart_form_tab_order, (int box, const int* ids, int count), {
   LoopchartWeb.get(box)._tabOrder = Array.from(HEAP32.subarray(ids >> 2, (ids >> 2) + count));
 });
-// The room the page leaves a client area: its viewport less a box's heading, whose height the
-// style sheet fixes. It is read from the heading's style, not from a layout of the box, which may
-// be hidden: laying the box out only to measure it would cost the start a layout of everything in
-// it.
+// The room the page leaves a client area (WebPage.js).
 EM_JS(void, loopchart_form_room, (int box, int* room), {
-  var style = getComputedStyle(LoopchartWeb.get(box).querySelector('header'));
-  var heading = [ 'height', 'paddingTop', 'paddingBottom', 'borderTopWidth', 'borderBottomWidth' ]
-                    .reduce(function(sum, side) { return sum + (parseFloat(style[side]) || 0); }, 0);
-  HEAP32[room >> 2] = document.documentElement.clientWidth;
-  HEAP32[(room >> 2) + 1] = document.documentElement.clientHeight - Math.round(heading);
+  var size = LoopchartWeb.clientRoom(LoopchartWeb.get(box));
+  HEAP32[room >> 2] = size[0];
+  HEAP32[(room >> 2) + 1] = size[1];
 });
 EM_JS(void, loopchart_form_show, (int box, int client, int target, int shown), {
   var b = LoopchartWeb.get(box);
   b.style.display = shown ? "" : 'none';
   if (shown) {
     document.title = b._caption || "";
-    var c = LoopchartWeb.get(client);
-    LoopchartWeb.send(target, 3, c.clientWidth, c.clientHeight);
+    // The client area the box will have, told before any layout: a layout now, of the controls
+    // at their stored places, would be thrown away when they take their places in it. The
+    // resize observer tells the size the layout gives, should it differ.
+    var size = LoopchartWeb.clientRoom(b);
+    LoopchartWeb.send(target, 3, size[0], size[1]);
     // As a window that opens active: its first tab stop takes the focus, unless the page has
     // given it elsewhere.
     var active = document.activeElement;

@@ -45,6 +45,18 @@ LoopchartWeb.sliderTip = function(input, tip, shown) {
   tip.style.top = top + 'px';
 };
 
+// The client area a form's box fills, [width, height] in CSS pixels: the viewport (which has no
+// scroll bars: the style sheet hides the page's overflow) less the box's heading, whose height
+// the style sheet fixes. Read from the window and the heading's style, not from a layout of the
+// box, which may be hidden or not laid out yet: a layout only to measure it would cost the start
+// a layout of everything in it.
+LoopchartWeb.clientRoom = function(box) {
+  var style = getComputedStyle(box.querySelector('header'));
+  var heading = [ 'height', 'paddingTop', 'paddingBottom', 'borderTopWidth', 'borderBottomWidth' ]
+                    .reduce(function(sum, side) { return sum + (parseFloat(style[side]) || 0); }, 0);
+  return [ window.innerWidth, window.innerHeight - Math.round(heading) ];
+};
+
 // A CSS colour as getComputedStyle gives it ("rgb(r, g, b)"), packed with red in the low byte.
 LoopchartWeb.packed = function(css) {
   var c = String(css).match(/[\d.]+/g) || [ 0, 0, 0 ];
