@@ -84,7 +84,7 @@ EM_JS(void, loopchart_form_room, (int box, int* room), {
   HEAP32[room >> 2] = size[0];
   HEAP32[(room >> 2) + 1] = size[1];
 });
-EM_JS(void, loopchart_form_show, (int box, int client, int target, int shown), {
+EM_JS(void, loopchart_form_show, (int box, int target, int shown), {
   var b = LoopchartWeb.get(box);
   b.style.display = shown ? "" : 'none';
   if (shown) {
@@ -164,9 +164,9 @@ std::optional<backend::ClientSize> WebFormPeer::LargestClientSize() const {
   return backend::ClientSize{room[0], room[1]};
 }
 
-void WebFormPeer::Show() { loopchart_form_show(box_, client_, TargetId(), 1); }
+void WebFormPeer::Show() { loopchart_form_show(box_, TargetId(), 1); }
 
-void WebFormPeer::Hide() { loopchart_form_show(box_, client_, TargetId(), 0); }
+void WebFormPeer::Hide() { loopchart_form_show(box_, TargetId(), 0); }
 
 bool WebFormPeer::Shown() const { return loopchart_form_shown(box_) != 0; }
 
