@@ -22,7 +22,8 @@ constexpr const char* kStyle = R"css(
 html, body { margin: 0; height: 100%; overflow: hidden; background: Canvas; color: CanvasText; }
 .loopchart-form { position: fixed; inset: 0; display: flex; flex-direction: column;
   background: ButtonFace; color: CanvasText; }
-.loopchart-form > header { display: flex; align-items: center; flex: none; height: 28px;
+.loopchart-form > header { display: flex; align-items: center; flex: none;
+  --loopchart-heading-height: 28px; height: var(--loopchart-heading-height);
   padding: 0 2px 0 8px; border-bottom: 1px solid GrayText; }
 .loopchart-form > header > h1 { flex: 1; margin: 0; font: bold 13px sans-serif;
   overflow: hidden; white-space: nowrap; text-overflow: ellipsis; }
@@ -45,7 +46,7 @@ html, body { margin: 0; height: 100%; overflow: hidden; background: Canvas; colo
   background: ButtonFace; border: 1px solid ButtonText; border-radius: 2px; }
 .loopchart-slider input.loopchart-vertical { writing-mode: vertical-lr; direction: rtl;
   width: 22px; height: 100%; }
-.loopchart-ticks { position: absolute; left: 0; color: CanvasText; pointer-events: none; }
+.loopchart-ticks { position: absolute; left: 0; pointer-events: none; }
 .loopchart-tip { position: absolute; white-space: nowrap; background: Canvas; color: CanvasText;
   border: 1px solid CanvasText; padding: 0 3px; font: 12px sans-serif; pointer-events: none;
   z-index: 1; }

@@ -95,13 +95,15 @@ EM_JS(void, loopchart_form_show, (int box, int target, int shown), {
     var size = LoopchartWeb.clientRoom(b);
     LoopchartWeb.send(target, 3, size[0], size[1]);
     // As a window that opens active: its first tab stop takes the focus, unless the page has
-    // given it elsewhere.
-    var active = document.activeElement;
-    if (!active || active === document.body) {
+    // given it elsewhere. In the frame that shows the box, which lays it out anyway: a focus
+    // lays out the page, and now it would lay out controls that have not taken their places.
+    requestAnimationFrame(function() {
+      var active = document.activeElement;
+      if (b.style.display == 'none' || (active && active !== document.body)) return;
       var first = b._tabOrder.map(function(id) { return LoopchartWeb.get(id); })
                       .filter(function(e) { return e && e.tabIndex >= 0; })[0];
       if (first) first.focus({preventScroll : true});
-    }
+    });
   }
 });
 EM_JS(int, loopchart_form_shown, (int box), {

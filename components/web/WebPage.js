@@ -47,13 +47,15 @@ LoopchartWeb.sliderTip = function(input, tip, shown) {
 
 // The client area a form's box fills, [width, height] in CSS pixels: the viewport (which has no
 // scroll bars: the style sheet hides the page's overflow) less the box's heading, whose height
-// the style sheet fixes. Read from the window and the heading's style, not from a layout of the
-// box, which may be hidden or not laid out yet: a layout only to measure it would cost the start
-// a layout of everything in it.
+// the style sheet fixes as --loopchart-heading-height. Read from the window and the heading's
+// style, not from a layout of the box, which may be hidden or not laid out yet: a layout only to
+// measure it would cost the start a layout of everything in it (and a computed height is a
+// layout's, where a custom property is the style's).
 LoopchartWeb.clientRoom = function(box) {
   var style = getComputedStyle(box.querySelector('header'));
-  var heading = [ 'height', 'paddingTop', 'paddingBottom', 'borderTopWidth', 'borderBottomWidth' ]
-                    .reduce(function(sum, side) { return sum + (parseFloat(style[side]) || 0); }, 0);
+  var heading = [ 'paddingTop', 'paddingBottom', 'borderTopWidth', 'borderBottomWidth' ].reduce(
+      function(sum, side) { return sum + (parseFloat(style[side]) || 0); },
+      parseFloat(style.getPropertyValue('--loopchart-heading-height')) || 0);
   return [ window.innerWidth, window.innerHeight - Math.round(heading) ];
 };
 

@@ -24,11 +24,19 @@ EM_JS(int, loopchart_paint_make, (int client, int target), {
   // Its CSS size times the ratio; where the browser tells the device pixels the element
   // covers and they agree with that within a pixel, those exactly. (An emulated ratio, as
   // DevTools sets one, is not in the device-pixel box.) Until the observer's first report the
-  // CSS size is the layout's, so that the first frame paints at the size it shows.
+  // CSS size is the one its bounds gave the element, so that the first frame paints at the size
+  // it shows without a layout to read it from (the layout's, for an element not yet placed).
   var css = null, device = null;
+  var cssSize = function() {
+    if (css) return css;
+    var w = parseFloat(canvas.style.width), h = parseFloat(canvas.style.height);
+    if (w >= 0 && h >= 0) return [ w, h ];
+    var rect = canvas.getBoundingClientRect();
+    return [ rect.width, rect.height ];
+  };
+  canvas._cssSize = cssSize;
   var fit = function() {
-    var rect = css ? null : canvas.getBoundingClientRect();
-    var size = css || [ rect.width, rect.height ];
+    var size = cssSize();
     var r = window.devicePixelRatio || 1;
     var w = Math.round(size[0] * r), h = Math.round(size[1] * r);
     if (device && Math.abs(device[0] - size[0] * r) <= 1 && Math.abs(device[1] - size[1] * r) <= 1) {
@@ -94,8 +102,7 @@ EM_JS(void, loopchart_paint_now, (int canvas), {
 });
 EM_JS(double, loopchart_paint_ratio, (), { return window.devicePixelRatio || 1; });
 EM_JS(int, loopchart_paint_size, (int canvas, int which), {
-  var c = LoopchartWeb.get(canvas);
-  return which == 0 ? c.clientWidth : c.clientHeight;
+  return LoopchartWeb.get(canvas)._cssSize()[which];
 });
 // clang-format on
 

@@ -147,22 +147,18 @@ EM_JS(void, loopchart_slider_set, (int input, int position),
       { LoopchartWeb.get(input).value = String(position); });
 EM_JS(int, loopchart_slider_value, (int input),
       { return LoopchartWeb.get(input).valueAsNumber | 0; });
-// Sizes the tick marks' canvas to the input's width and `height` CSS pixels at the page's
-// pixel ratio, cleared; returns the ratio.
-EM_JS(double, loopchart_slider_ticks_size, (int input, int ticks, double top, double height), {
-  var i = LoopchartWeb.get(input), c = LoopchartWeb.get(ticks);
+// Sizes the tick marks' canvas to `width` by `height` CSS pixels at the page's pixel ratio,
+// cleared; returns the ratio.
+EM_JS(double, loopchart_slider_ticks_size, (int ticks, double top, double width, double height), {
+  var c = LoopchartWeb.get(ticks);
   var ratio = window.devicePixelRatio || 1;
   c.style.top = top + 'px';
-  c.style.width = i.clientWidth + 'px';
+  c.style.width = width + 'px';
   c.style.height = height + 'px';
-  c.width = Math.round(i.clientWidth * ratio);
+  c.width = Math.round(width * ratio);
   c.height = Math.round(height * ratio);
   return ratio;
 });
-EM_JS(double, loopchart_slider_centre, (int input, int value),
-      { return LoopchartWeb.get(input)._centre(value); });
-EM_JS(int, loopchart_slider_colour, (int ticks),
-      { return LoopchartWeb.packed(getComputedStyle(LoopchartWeb.get(ticks)).color); });
 // clang-format on
 
 std::set<class WebTrackBarPeer*>& Sliders() {
@@ -186,6 +182,7 @@ class WebTrackBarPeer : public ControlPeerOf<backend::TrackBarPeer> {
   }
   void SetBounds(int left, int top, int width, int height) override {
     ControlPeerOf::SetBounds(left, top, width, height);
+    width_ = width;
     PaintTicks();
   }
 
@@ -205,25 +202,31 @@ class WebTrackBarPeer : public ControlPeerOf<backend::TrackBarPeer> {
   }
 
   // One mark under the thumb's centre at every Frequency from Min on, and at Max, as the native
-  // trackbar marks them, one logical pixel wide by the canvas's rule, in the page's text colour.
+  // trackbar marks them, one logical pixel wide by the canvas's rule, in the page's text colour
+  // (the system colours' CanvasText, read again when the colour scheme changes).
   void PaintTicks() {
     const bool marks = trackbar_.TickStyle() != TTickStyle::tsNone &&
                        trackbar_.Orientation() == TTrackBarOrientation::trHorizontal;
     const double ratio =
-        loopchart_slider_ticks_size(Input(), Ticks(), kTicksTop, marks ? kTickLength : 0.0);
+        loopchart_slider_ticks_size(Ticks(), kTicksTop, width_, marks ? kTickLength : 0.0);
     ++tick_paints;
     if (!marks) return;
-    const int packed = loopchart_slider_colour(Ticks());
-    const Rgb colour{static_cast<std::uint8_t>(packed & 255),
-                     static_cast<std::uint8_t>((packed >> 8) & 255),
-                     static_cast<std::uint8_t>((packed >> 16) & 255), 255};
+    const Rgb colour = WebBackend::Instance().SystemColour(SystemColorIndex::WindowText);
     WebCanvas canvas(Ticks(), ratio);
     const long long step = std::max(1, trackbar_.Frequency());
     for (long long value = trackbar_.Min(); value < trackbar_.Max() + step; value += step) {
       const int at = static_cast<int>(std::min<long long>(value, trackbar_.Max()));
-      const double x = std::floor(loopchart_slider_centre(Input(), at)) + 0.5;
+      const double x = std::floor(ThumbCentre(at)) + 0.5;
       canvas.DrawLine({x, 0.5}, {x, kTickLength - 0.5}, colour, 1.0);
     }
+  }
+
+  // The thumb's centre at `value`, in CSS pixels from the input's left, as the page's script
+  // places it (`_centre`), from the box's width, which the input fills: no layout is read.
+  double ThumbCentre(int value) const {
+    const double range = static_cast<double>(trackbar_.Max()) - trackbar_.Min();
+    const double along = range > 0 ? (static_cast<double>(value) - trackbar_.Min()) / range : 0.0;
+    return 5.5 + along * (width_ - 11);
   }
 
   int Input() const { return Box() + 1; }
@@ -260,6 +263,7 @@ class WebTrackBarPeer : public ControlPeerOf<backend::TrackBarPeer> {
   void Notify(int position) { trackbar_.PeerNotified(position); }
 
   TTrackBar& trackbar_;
+  int width_ = 0;
 };
 
 }  // namespace

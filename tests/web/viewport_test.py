@@ -2,7 +2,8 @@
 """The window's box on viewports smaller than its layout (1024x768, 800x600, a 390x844 phone at
 ratio 3): the box fits the viewport, the chart and the slider lie whole inside it, each keeping
 the distances to the client area's edges that its anchors hold (the chart all four, the slider
-left, right and bottom), and at the desktop sizes the page has no horizontal scroll bar."""
+left, right and bottom), and at the desktop sizes the page has no horizontal scroll bar. At each
+size the slider's tick marks lie under the thumb's centre at their positions."""
 
 import pagetest
 from pagetest import CHART, PageTest, rect_of
@@ -16,6 +17,29 @@ CHART_EDGES = (48, 32, 852 - 48 - 737, 524 - 32 - 393)
 SLIDER_EDGES = (16, None, 852 - 16 - 817, 524 - 471 - 45)
 
 VIEWPORTS = [(1024, 768, 1, False), (800, 600, 1, False), (390, 844, 3, True)]
+
+# The slider's tick marks: [found, wanted], the centres in CSS pixels from the input's left of the
+# marks drawn on its ticks canvas (across its middle row), and of the thumb, as the page's script
+# places it for the pointer and the tip, at every position that has a mark: every Frequency (10
+# in the stored layout) from Min on, and Max. A mark is one CSS pixel wide on the pixel grid, so
+# its centre is the thumb's rounded down to the grid, and a half.
+MARKS = """(() => {
+  const input = document.querySelector('input[type=range]');
+  const ticks = input.parentElement.querySelector('canvas');
+  const data = ticks.getContext('2d').getImageData(0, 0, ticks.width, ticks.height).data;
+  const row = Math.floor(ticks.height / 2), ratio = ticks.width / ticks.getBoundingClientRect().width;
+  const found = [];
+  let start = -1;
+  for (let x = 0; x <= ticks.width; ++x) {
+    const inked = x < ticks.width && data[4 * (row * ticks.width + x) + 3] > 0;
+    if (inked && start < 0) start = x;
+    if (!inked && start >= 0) { found.push((start + x) / 2 / ratio); start = -1; }
+  }
+  const min = Number(input.min), max = Number(input.max), wanted = [];
+  for (let value = min; value < max + 10; value += 10)
+    wanted.push(Math.floor(input._centre(Math.min(value, max))) + 0.5);
+  return [found, wanted];
+})()"""
 
 
 class ViewportTest(PageTest):
@@ -41,6 +65,16 @@ class ViewportTest(PageTest):
                 if not mobile:
                     self.assertLessEqual(
                         page.evaluate("document.documentElement.scrollWidth"), inner[0], "a horizontal scroll bar")
+                self.close_quietly(page)
+
+    def test_the_slider_marks_follow_the_thumb_at_each_size(self):
+        for width, height, ratio, mobile in VIEWPORTS + [(1280, 900, 1.5, False)]:
+            with self.subTest(viewport=f"{width}x{height}@{ratio}"):
+                page = self.open(width, height, ratio, mobile)
+                found, wanted = page.evaluate(MARKS)
+                self.assertEqual(len(found), len(wanted), f"marks at {found}, thumb centres {wanted}")
+                for got, want in zip(found, wanted):
+                    self.assertAlmostEqual(got, want, delta=1 / ratio, msg=f"marks at {found}, thumb centres {wanted}")
                 self.close_quietly(page)
 
 
