@@ -5,8 +5,10 @@
 // the URL's parse and a round through the fetch machinery.
 if (typeof Uint8Array.fromBase64 == 'function' && !Module['instantiateWasm']) {
   Module['instantiateWasm'] = function(imports, receiveInstance) {
-    var base64 = wasmBinaryFile.slice(wasmBinaryFile.indexOf(',') + 1);
-    WebAssembly.instantiate(Uint8Array.fromBase64(base64), imports)
+    var bytes = Uint8Array.fromBase64(wasmBinaryFile.slice(wasmBinaryFile.indexOf(',') + 1));
+    // The text is not needed again: the page does not keep it (about 420 KiB) for its life.
+    wasmBinaryFile = '';
+    WebAssembly.instantiate(bytes, imports)
         .then(function(result) { receiveInstance(result.instance, result.module); },
               function(reason) { abort(reason); });
     return {};

@@ -3,18 +3,38 @@
 changes while the page is open (as a browser zoom changes it), the canvas's backing store is its
 CSS size in whole device pixels and every straight line of the chart (grid, axes, frame) is
 max(1, round(ratio)) device pixels wide, the same all along, and not blurred into the pixels
-beside it: in the canvas read back, and at ratios 1 and 2 in the page's screenshot."""
+beside it: in the canvas read back, and at ratios 1 and 2 in the page's screenshot. The text is
+drawn at the device's resolution: the left axis's labels cover ratio² times the device pixels they
+cover at ratio 1, with edges as sharp (text drawn at CSS pixels and stretched, or blurred, has
+soft edges over about a ratio's width of pixels)."""
 
 import math
+from collections import Counter
 
 import pagetest
-from pagetest import CHART, PageTest, line_faults, rect_of, straight_lines, wait_until
+from pagetest import CHART, PageTest, channels, line_faults, plot_box, rect_of, straight_lines, wait_until
 
 RATIOS = (1, 1.25, 1.5, 2, 3)
 
 
 def device_width(ratio):
     return max(1, math.floor(ratio + 0.5))
+
+
+def text_ink(image, ratio):
+    """The left axis's labels, left of the plot's frame and of its tick marks: (the ink they put
+    down, in pixels' worth of the text's full colour, and the share of it in pixels at least
+    three quarters inked). Sharp text has most of its ink in its strokes' solid middles."""
+    left, top, _, bottom = plot_box(image)
+    labels = image.crop(0, top, max(1, left - round(6 * ratio)), bottom + 1)
+    ground = channels(Counter(labels.pixels).most_common(1)[0][0])
+    contrast = [max(abs(a - b) for a, b in zip(channels(p), ground)) for p in labels.pixels]
+    full = max(contrast)
+    if full == 0:
+        return 0.0, 0.0
+    coverage = [c / full for c in contrast if c > 0]
+    ink = sum(coverage)
+    return ink, sum(c for c in coverage if c >= 0.75) / ink
 
 
 class CrispTest(PageTest):
@@ -47,6 +67,25 @@ class CrispTest(PageTest):
                 if ratio in (1, 2):
                     self.assert_crisp(self.screenshot_image(page, box, ratio), ratio, f"the screenshot at {ratio}")
                 self.close_quietly(page)
+
+    def test_the_text_is_drawn_at_the_device_resolution_at_each_ratio(self):
+        inks = {}
+        for ratio in RATIOS:
+            page = self.open(ratio=ratio)
+            inks[ratio] = text_ink(self.chart_image(page), ratio)
+            self.close_quietly(page)
+        ink_at_one, solid_at_one = inks[1]
+        self.assertGreater(ink_at_one, 0, "no labels left of the plot")
+        for ratio in RATIOS:
+            with self.subTest(ratio=ratio):
+                ink, solid = inks[ratio]
+                # Sharp labels have well over half their ink in solid pixels, blurred ones a
+                # quarter or less, whatever the font.
+                self.assertGreaterEqual(solid, 0.4, inks)
+                # As large as the ratio makes it (not drawn at CSS pixels into the device ones).
+                self.assertAlmostEqual(ink / (ratio * ratio * ink_at_one), 1, delta=0.2, msg=inks)
+                # As sharp: stretched text has about a third of the share at ratio 1.
+                self.assertGreaterEqual(solid, 0.85 * solid_at_one, inks)
 
     def test_a_change_of_ratio_while_open_resizes_the_canvas_to_it(self):
         page = self.open(ratio=1)
