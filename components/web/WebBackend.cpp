@@ -223,6 +223,7 @@ void WebBackend::RunLoop() {
   }
   running_ = true;
   detail::PaintPending();
+  detail::PaintPendingTicks();
   // Ends the entry's call stack without unwinding it: the page's events go on calling in.
   emscripten_exit_with_live_runtime();
 }

@@ -149,6 +149,20 @@ EM_JS(int, loopchart_slider_value, (int input),
       { return LoopchartWeb.get(input).valueAsNumber | 0; });
 // Sizes the tick marks' canvas to `width` by `height` CSS pixels at the page's pixel ratio,
 // cleared; returns the ratio.
+// Asks for a frame in which to repaint the tick marks, once until it comes.
+EM_JS(void, loopchart_slider_ticks_request, (int ticks, int target), {
+  var c = LoopchartWeb.get(ticks);
+  if (c._frame) return;
+  c._frame = requestAnimationFrame(function() {
+    c._frame = 0;
+    LoopchartWeb.send(target, 9);
+  });
+});
+EM_JS(void, loopchart_slider_ticks_cancel, (int ticks), {
+  var c = LoopchartWeb.get(ticks);
+  if (c && c._frame) cancelAnimationFrame(c._frame);
+  if (c) c._frame = 0;
+});
 EM_JS(double, loopchart_slider_ticks_size, (int ticks, double top, double width, double height), {
   var c = LoopchartWeb.get(ticks);
   var ratio = window.devicePixelRatio || 1;
@@ -172,18 +186,21 @@ class WebTrackBarPeer : public ControlPeerOf<backend::TrackBarPeer> {
       : ControlPeerOf(loopchart_slider_make, client, 1, trackbar), trackbar_(trackbar) {
     Sliders().insert(this);
   }
-  ~WebTrackBarPeer() override { Sliders().erase(this); }
+  ~WebTrackBarPeer() override {
+    Sliders().erase(this);
+    loopchart_slider_ticks_cancel(Ticks());
+  }
 
   void Sync(const TTrackBar& trackbar) override {
     loopchart_slider_sync(Input(), trackbar.Min(), trackbar.Max(), trackbar.Position(),
                           trackbar.Orientation() == TTrackBarOrientation::trVertical ? 1 : 0,
                           static_cast<int>(trackbar.PositionToolTip()));
-    PaintTicks();
+    InvalidateTicks();
   }
   void SetBounds(int left, int top, int width, int height) override {
     ControlPeerOf::SetBounds(left, top, width, height);
     width_ = width;
-    PaintTicks();
+    InvalidateTicks();
   }
 
   void OnEvent(Event event, double a, double) override {
@@ -196,7 +213,10 @@ class WebTrackBarPeer : public ControlPeerOf<backend::TrackBarPeer> {
       case Event::SliderPage:
         MoveTo(loopchart_slider_value(Input()) + (a > 0 ? 1 : -1) * trackbar_.PageSize());
         break;
-      case Event::Ratio: PaintTicks(); break;
+      case Event::Ratio: InvalidateTicks(); break;
+      case Event::Paint:
+        if (ticks_pending_) PaintTicks();
+        break;
       default: break;
     }
   }
@@ -204,7 +224,17 @@ class WebTrackBarPeer : public ControlPeerOf<backend::TrackBarPeer> {
   // One mark under the thumb's centre at every Frequency from Min on, and at Max, as the native
   // trackbar marks them, one logical pixel wide by the canvas's rule, in the page's text colour
   // (the system colours' CanvasText, read again when the colour scheme changes).
+  // The marks depend on the range, the frequency, the style and the width: a change of any asks
+  // for one repaint, in the next frame or at the loop's first pass, whichever comes first.
+  void InvalidateTicks() {
+    if (ticks_pending_) return;
+    ticks_pending_ = true;
+    loopchart_slider_ticks_request(Ticks(), TargetId());
+  }
+
   void PaintTicks() {
+    ticks_pending_ = false;
+    loopchart_slider_ticks_cancel(Ticks());
     const bool marks = trackbar_.TickStyle() != TTickStyle::tsNone &&
                        trackbar_.Orientation() == TTrackBarOrientation::trHorizontal;
     const double ratio =
@@ -229,6 +259,7 @@ class WebTrackBarPeer : public ControlPeerOf<backend::TrackBarPeer> {
     return 5.5 + along * (width_ - 11);
   }
 
+  bool ticks_pending() const { return ticks_pending_; }
   int Input() const { return Box() + 1; }
   int Ticks() const { return Box() + 2; }
   int tick_paints = 0;
@@ -264,6 +295,7 @@ class WebTrackBarPeer : public ControlPeerOf<backend::TrackBarPeer> {
 
   TTrackBar& trackbar_;
   int width_ = 0;
+  bool ticks_pending_ = false;
 };
 
 }  // namespace
@@ -282,7 +314,13 @@ int TickPaints(const backend::ControlPeer& peer) {
 }
 
 void RepaintTicks() {
-  for (WebTrackBarPeer* slider : Sliders()) slider->PaintTicks();
+  for (WebTrackBarPeer* slider : Sliders()) slider->InvalidateTicks();
+}
+
+void PaintPendingTicks() {
+  for (WebTrackBarPeer* slider : Sliders()) {
+    if (slider->ticks_pending()) slider->PaintTicks();
+  }
 }
 
 }  // namespace loopchart::web::detail

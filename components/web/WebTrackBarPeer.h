@@ -25,7 +25,11 @@ std::unique_ptr<backend::TrackBarPeer> MakeTrackBarPeer(TTrackBar& trackbar, Web
 int PositionShown(const backend::ControlPeer& peer);
 int TickPaints(const backend::ControlPeer& peer);
 
-// Repaints every slider's tick marks (the page's colours changed).
+// Asks every slider to repaint its tick marks (the page's colours changed).
 void RepaintTicks();
+
+// Paints the tick marks that wait for a repaint, now: the loop's first pass paints what waits,
+// so that the first frame shows the window whole.
+void PaintPendingTicks();
 
 }  // namespace loopchart::web::detail

@@ -6,7 +6,7 @@ left, right and bottom), and at the desktop sizes the page has no horizontal scr
 size the slider's tick marks lie under the thumb's centre at their positions."""
 
 import pagetest
-from pagetest import CHART, PageTest, rect_of
+from pagetest import CHART, PageTest, rect_of, wait_until
 
 FORM = "document.querySelector('.loopchart-form')"
 CLIENT = "document.querySelector('.loopchart-client')"
@@ -76,6 +76,20 @@ class ViewportTest(PageTest):
                 for got, want in zip(found, wanted):
                     self.assertAlmostEqual(got, want, delta=1 / ratio, msg=f"marks at {found}, thumb centres {wanted}")
                 self.close_quietly(page)
+
+    def test_the_slider_marks_follow_the_thumb_when_the_viewport_changes(self):
+        page = self.open(1024, 768)
+        # The window narrows as a browser window does, and then the ratio changes (a zoom).
+        for width, height, ratio in ((800, 600, 1), (800, 600, 2)):
+            page.set_viewport(width, height, ratio)
+
+            def marks_follow():
+                found, wanted = page.evaluate(MARKS)
+                return len(found) == len(wanted) and all(
+                    abs(got - want) <= 1 / ratio for got, want in zip(found, wanted)
+                )
+
+            wait_until(marks_follow, what=f"the marks under the thumb at {width}x{height}@{ratio}")
 
 
 if __name__ == "__main__":
