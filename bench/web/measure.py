@@ -21,7 +21,8 @@ as many pixels.
   page's hot code; the second, scrolling alone, is the goal's. Median round's ratio of each
   (goal <= 1.3 for the second).
 - Memory after the S seconds of the first round: the JavaScript heap in use
-  (Runtime.getHeapUsage) and the WebAssembly memory's size.
+  (Runtime.getHeapUsage), the heap still in use after a full collection (what the page keeps),
+  and the WebAssembly memory's size.
 - Weight: every file of the page's folder, its size and its size gzipped at level 9 (goal: the
   total gzipped <= 400 KB).
 - The repaint of a tick, with probe.js's drawing record: per tick the box of canvas pixels the
@@ -239,9 +240,13 @@ def measure_scrolling(page_dir, floor_dir, seconds, size, rounds=3):
                 memory = {}
                 for name, page in opened.items():
                     heap = page.send("Runtime.getHeapUsage")
+                    # What the page keeps, beside what it has used: the heap after a full
+                    # collection (done before the second window, so that neither window pays it).
+                    page.send("HeapProfiler.collectGarbage")
                     memory[name] = {
                         "js_heap_used": heap["usedSize"],
                         "js_heap_total": heap["totalSize"],
+                        "js_heap_live": page.send("Runtime.getHeapUsage")["usedSize"],
                         "wasm_bytes": page.evaluate("__probe.wasmBytes()"),
                     }
             steady = cpu_window(browsers, opened, seconds)
@@ -338,7 +343,8 @@ def main():
         print(f"  renderer ratio {scrolling[f'{window}ratio']:.2f}x (rounds: {', '.join(f'{r:.2f}' for r in scrolling[f'{window}ratios'])})")
     print(f"\n== memory after {args.seconds:g} s")
     for name, f in scrolling["memory"].items():
-        print(f"  {name:10} JS heap {kib(f['js_heap_used'])} used of {kib(f['js_heap_total'])}, wasm memory {kib(f['wasm_bytes'])}")
+        print(f"  {name:10} JS heap {kib(f['js_heap_used'])} used of {kib(f['js_heap_total'])}, "
+              f"{kib(f['js_heap_live'])} after a collection, wasm memory {kib(f['wasm_bytes'])}")
 
     ticks = measure_ticks(args.page)
     print(f"\n== repaint of a tick, over {ticks['ticks']} ticks")
