@@ -45,6 +45,23 @@ LoopchartWeb.sliderTip = function(input, tip, shown) {
   tip.style.top = top + 'px';
 };
 
+// Asks for one animation frame in which `target` repaints `element`, until it comes (asking again
+// meanwhile asks for nothing more): then the element's `_fit`, where it has one, sizes its
+// backing store, and the target is sent Paint (WebDom.h's Event::Paint).
+LoopchartWeb.askFrame = function(element, target) {
+  if (element._frame) return;
+  element._frame = requestAnimationFrame(function() {
+    element._frame = 0;
+    if (element._fit) element._fit();
+    LoopchartWeb.send(target, 9);
+  });
+};
+// Withdraws the frame asked for, if any.
+LoopchartWeb.cancelFrame = function(element) {
+  if (element && element._frame) cancelAnimationFrame(element._frame);
+  if (element) element._frame = 0;
+};
+
 // The client area a form's box fills, [width, height] in CSS pixels: the viewport (which has no
 // scroll bars: the style sheet hides the page's overflow) less the box's heading, whose height
 // the style sheet fixes as --loopchart-heading-height. Read from the window and the heading's

@@ -80,24 +80,14 @@ EM_JS(int, loopchart_paint_make, (int client, int target), {
   window.addEventListener('resize', fit);
   return LoopchartWeb.add(canvas);
 });
-EM_JS(void, loopchart_paint_request, (int canvas, int target), {
-  var c = LoopchartWeb.get(canvas);
-  if (c._frame) return;
-  c._frame = requestAnimationFrame(function() {
-    c._frame = 0;
-    c._fit();
-    LoopchartWeb.send(target, 9);
-  });
-});
-EM_JS(void, loopchart_paint_cancel, (int canvas), {
-  var c = LoopchartWeb.get(canvas);
-  if (c && c._frame) cancelAnimationFrame(c._frame);
-});
+EM_JS(void, loopchart_paint_request, (int canvas, int target),
+      { LoopchartWeb.askFrame(LoopchartWeb.get(canvas), target); });
+EM_JS(void, loopchart_paint_cancel, (int canvas),
+      { LoopchartWeb.cancelFrame(LoopchartWeb.get(canvas)); });
 // The frame's work at once: the asked-for frame cancelled, the backing store fitted.
 EM_JS(void, loopchart_paint_now, (int canvas), {
   var c = LoopchartWeb.get(canvas);
-  if (c._frame) cancelAnimationFrame(c._frame);
-  c._frame = 0;
+  LoopchartWeb.cancelFrame(c);
   c._fit();
 });
 EM_JS(double, loopchart_paint_ratio, (), { return window.devicePixelRatio || 1; });

@@ -52,10 +52,11 @@ EM_JS(int, loopchart_slider_make, (int client, int target), {
         e.preventDefault();
         LoopchartWeb.send(target, 5, e.keyCode);
       });
-  var centre = function(value) {
+  // The thumb's centre at `value` in an input `width` pixels wide (its own width by default).
+  var centre = function(value, width) {
     var min = Number(input.min), max = Number(input.max);
     var along = max > min ? (value - min) / (max - min) : 0;
-    return 5.5 + along * (input.clientWidth - 11);
+    return 5.5 + along * ((width === undefined ? input.clientWidth : width) - 11);
   };
   input._centre = centre;
   var pressed = false, paging = null;
@@ -147,22 +148,13 @@ EM_JS(void, loopchart_slider_set, (int input, int position),
       { LoopchartWeb.get(input).value = String(position); });
 EM_JS(int, loopchart_slider_value, (int input),
       { return LoopchartWeb.get(input).valueAsNumber | 0; });
+// A frame in which to repaint the tick marks (WebPage.js).
+EM_JS(void, loopchart_slider_ticks_request, (int ticks, int target),
+      { LoopchartWeb.askFrame(LoopchartWeb.get(ticks), target); });
+EM_JS(void, loopchart_slider_ticks_cancel, (int ticks),
+      { LoopchartWeb.cancelFrame(LoopchartWeb.get(ticks)); });
 // Sizes the tick marks' canvas to `width` by `height` CSS pixels at the page's pixel ratio,
 // cleared; returns the ratio.
-// Asks for a frame in which to repaint the tick marks, once until it comes.
-EM_JS(void, loopchart_slider_ticks_request, (int ticks, int target), {
-  var c = LoopchartWeb.get(ticks);
-  if (c._frame) return;
-  c._frame = requestAnimationFrame(function() {
-    c._frame = 0;
-    LoopchartWeb.send(target, 9);
-  });
-});
-EM_JS(void, loopchart_slider_ticks_cancel, (int ticks), {
-  var c = LoopchartWeb.get(ticks);
-  if (c && c._frame) cancelAnimationFrame(c._frame);
-  if (c) c._frame = 0;
-});
 EM_JS(double, loopchart_slider_ticks_size, (int ticks, double top, double width, double height), {
   var c = LoopchartWeb.get(ticks);
   var ratio = window.devicePixelRatio || 1;
@@ -173,6 +165,9 @@ EM_JS(double, loopchart_slider_ticks_size, (int ticks, double top, double width,
   c.height = Math.round(height * ratio);
   return ratio;
 });
+// The thumb's centre at `value` in the input `width` CSS pixels wide: no layout is read.
+EM_JS(double, loopchart_slider_centre, (int input, int value, double width),
+      { return LoopchartWeb.get(input)._centre(value, width); });
 // clang-format on
 
 std::set<class WebTrackBarPeer*>& Sliders() {
@@ -221,9 +216,6 @@ class WebTrackBarPeer : public ControlPeerOf<backend::TrackBarPeer> {
     }
   }
 
-  // One mark under the thumb's centre at every Frequency from Min on, and at Max, as the native
-  // trackbar marks them, one logical pixel wide by the canvas's rule, in the page's text colour
-  // (the system colours' CanvasText, read again when the colour scheme changes).
   // The marks depend on the range, the frequency, the style and the width: a change of any asks
   // for one repaint, in the next frame or at the loop's first pass, whichever comes first.
   void InvalidateTicks() {
@@ -232,6 +224,10 @@ class WebTrackBarPeer : public ControlPeerOf<backend::TrackBarPeer> {
     loopchart_slider_ticks_request(Ticks(), TargetId());
   }
 
+  // One mark under the thumb's centre at every Frequency from Min on, and at Max, as the native
+  // trackbar marks them, one logical pixel wide by the canvas's rule, in the page's text colour
+  // (the system colours' CanvasText, read again when the colour scheme changes). The input fills
+  // the box, so its width is the bounds'.
   void PaintTicks() {
     ticks_pending_ = false;
     loopchart_slider_ticks_cancel(Ticks());
@@ -246,17 +242,9 @@ class WebTrackBarPeer : public ControlPeerOf<backend::TrackBarPeer> {
     const long long step = std::max(1, trackbar_.Frequency());
     for (long long value = trackbar_.Min(); value < trackbar_.Max() + step; value += step) {
       const int at = static_cast<int>(std::min<long long>(value, trackbar_.Max()));
-      const double x = std::floor(ThumbCentre(at)) + 0.5;
+      const double x = std::floor(loopchart_slider_centre(Input(), at, width_)) + 0.5;
       canvas.DrawLine({x, 0.5}, {x, kTickLength - 0.5}, colour, 1.0);
     }
-  }
-
-  // The thumb's centre at `value`, in CSS pixels from the input's left, as the page's script
-  // places it (`_centre`), from the box's width, which the input fills: no layout is read.
-  double ThumbCentre(int value) const {
-    const double range = static_cast<double>(trackbar_.Max()) - trackbar_.Min();
-    const double along = range > 0 ? (static_cast<double>(value) - trackbar_.Min()) / range : 0.0;
-    return 5.5 + along * (width_ - 11);
   }
 
   bool ticks_pending() const { return ticks_pending_; }

@@ -42,6 +42,15 @@ MARKS = """(() => {
 })()"""
 
 
+
+def marks_astray(page, ratio):
+    """Why the slider's tick marks are not under the thumb's centres, or None when they are."""
+    found, wanted = page.evaluate(MARKS)
+    if len(found) == len(wanted) and all(abs(got - want) <= 1 / ratio for got, want in zip(found, wanted)):
+        return None
+    return f"marks at {found}, thumb centres {wanted}"
+
+
 class ViewportTest(PageTest):
     def test_the_window_fits_each_viewport_with_its_controls_whole(self):
         for width, height, ratio, mobile in VIEWPORTS:
@@ -71,10 +80,7 @@ class ViewportTest(PageTest):
         for width, height, ratio, mobile in VIEWPORTS + [(1280, 900, 1.5, False)]:
             with self.subTest(viewport=f"{width}x{height}@{ratio}"):
                 page = self.open(width, height, ratio, mobile)
-                found, wanted = page.evaluate(MARKS)
-                self.assertEqual(len(found), len(wanted), f"marks at {found}, thumb centres {wanted}")
-                for got, want in zip(found, wanted):
-                    self.assertAlmostEqual(got, want, delta=1 / ratio, msg=f"marks at {found}, thumb centres {wanted}")
+                self.assertIsNone(marks_astray(page, ratio))
                 self.close_quietly(page)
 
     def test_the_slider_marks_follow_the_thumb_when_the_viewport_changes(self):
@@ -82,14 +88,8 @@ class ViewportTest(PageTest):
         # The window narrows as a browser window does, and then the ratio changes (a zoom).
         for width, height, ratio in ((800, 600, 1), (800, 600, 2)):
             page.set_viewport(width, height, ratio)
-
-            def marks_follow():
-                found, wanted = page.evaluate(MARKS)
-                return len(found) == len(wanted) and all(
-                    abs(got - want) <= 1 / ratio for got, want in zip(found, wanted)
-                )
-
-            wait_until(marks_follow, what=f"the marks under the thumb at {width}x{height}@{ratio}")
+            wait_until(lambda: marks_astray(page, ratio) is None,
+                       what=f"the marks under the thumb at {width}x{height}@{ratio}")
 
 
 if __name__ == "__main__":
