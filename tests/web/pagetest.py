@@ -274,7 +274,7 @@ def line_faults(image, line, horizontal, expected_width):
         if not all(inside):
             uneven += 1
         for side, far in ((before, line.first - 2), (after, line.last + 2)):
-            if side is None or not 0 <= far < (image.height if horizontal else image.width):
+            if side is None or not 0 <= far < across:
                 continue
             beyond = read(far)[j]
             if between(side[j], line.colour, beyond) and beyond != line.colour:
