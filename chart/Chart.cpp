@@ -151,50 +151,52 @@ void TChart::Paint(Canvas& canvas, SizeF size, const RectF& area) {
 
 // ---- The stored layout's settings ----
 
+namespace {
+
+TTeeZoomDirection ZoomDirectionFrom(const LayoutValue& value) {
+  return loopchart::layout::Enum<TTeeZoomDirection>(
+      value, {{"tzdHorizontal", TTeeZoomDirection::tzdHorizontal},
+              {"tzdVertical", TTeeZoomDirection::tzdVertical},
+              {"tzdBoth", TTeeZoomDirection::tzdBoth}});
+}
+
+TPanningMode PanningFrom(const LayoutValue& value) {
+  return loopchart::layout::Enum<TPanningMode>(value, {{"pmNone", TPanningMode::pmNone},
+                                                       {"pmHorizontal", TPanningMode::pmHorizontal},
+                                                       {"pmVertical", TPanningMode::pmVertical},
+                                                       {"pmBoth", TPanningMode::pmBoth}});
+}
+
+int PaletteIndexFrom(const LayoutValue& value) {
+  return loopchart::layout::IntegerOneOf(value, PaletteIndices());
+}
+
+}  // namespace
+
 const LayoutPropertyTable& TChart::LayoutProperties() {
   using namespace loopchart::layout;
   static const LayoutPropertyTable table = [] {
     LayoutPropertyTable t(&TControl::LayoutProperties());
-    t.Add<TChart>("Title.Text", Stored<TChart>(
-                                    [](TChart & c) -> auto& { return c.Title.Text; }, Strings))
+    t.Add<TChart>("Title.Text", [](TChart& c, const LayoutValue& v) { c.Title.Text = Strings(v); })
         .Add<TChart>("Title.Visible",
-                     Stored<TChart>(
-                         [](TChart & c) -> auto& { return c.Title.Visible; }, Boolean))
-        .Add<TChart>("View3D", Stored<TChart>(
-                                   [](TChart & c) -> auto& { return c.View3D; }, Boolean))
-        .Add<TChart>("View3DOptions.Orthogonal",
-                     Stored<TChart>(
-                         [](TChart & c) -> auto& { return c.View3DOptions.Orthogonal; }, Boolean))
-        .Add<TChart>("Zoom.Allow", Stored<TChart>(
-                                       [](TChart & c) -> auto& { return c.Zoom.Allow; }, Boolean))
-        .Add<TChart>("Zoom.Direction",
-                     Stored<TChart>(
-                         [](TChart & c) -> auto& { return c.Zoom.Direction; },
-                         [](const LayoutValue& v) {
-                           return Enum<TTeeZoomDirection>(
-                               v, {{"tzdHorizontal", TTeeZoomDirection::tzdHorizontal},
-                                   {"tzdVertical", TTeeZoomDirection::tzdVertical},
-                                   {"tzdBoth", TTeeZoomDirection::tzdBoth}});
-                         }))
-        .Add<TChart>("AllowPanning", Stored<TChart>(
-                                         [](TChart & c) -> auto& { return c.AllowPanning; },
-                                         [](const LayoutValue& v) {
-                                           return Enum<TPanningMode>(
-                                               v, {{"pmNone", TPanningMode::pmNone},
-                                                   {"pmHorizontal", TPanningMode::pmHorizontal},
-                                                   {"pmVertical", TPanningMode::pmVertical},
-                                                   {"pmBoth", TPanningMode::pmBoth}});
-                                         }))
+                     [](TChart& c, const LayoutValue& v) { c.Title.Visible = Boolean(v); })
+        .Add<TChart>("View3D", [](TChart& c, const LayoutValue& v) { c.View3D = Boolean(v); })
+        .Add<TChart>(
+            "View3DOptions.Orthogonal",
+            [](TChart& c, const LayoutValue& v) { c.View3DOptions.Orthogonal = Boolean(v); })
+        .Add<TChart>("Zoom.Allow",
+                     [](TChart& c, const LayoutValue& v) { c.Zoom.Allow = Boolean(v); })
+        .Add<TChart>(
+            "Zoom.Direction",
+            [](TChart& c, const LayoutValue& v) { c.Zoom.Direction = ZoomDirectionFrom(v); })
+        .Add<TChart>("AllowPanning",
+                     [](TChart& c, const LayoutValue& v) { c.AllowPanning = PanningFrom(v); })
         .Add<TChart>("Panning.InsideBounds",
-                     Stored<TChart>(
-                         [](TChart & c) -> auto& { return c.Panning.InsideBounds; }, Boolean))
+                     [](TChart& c, const LayoutValue& v) { c.Panning.InsideBounds = Boolean(v); })
         .Add<TChart>("Legend.Visible",
-                     Stored<TChart>(
-                         [](TChart & c) -> auto& { return c.Legend.Visible; }, Boolean))
+                     [](TChart& c, const LayoutValue& v) { c.Legend.Visible = Boolean(v); })
         .Add<TChart>("ColorPaletteIndex",
-                     Setting(&TChart::SetColorPaletteIndex, [](const LayoutValue& v) {
-                       return IntegerOneOf(v, PaletteIndices());
-                     }));
+                     Setting<&TChart::SetColorPaletteIndex, PaletteIndexFrom>{});
     return t;
   }();
   return table;

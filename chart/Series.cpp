@@ -91,6 +91,20 @@ ValueOrder OrderFrom(const LayoutValue& value) {
                                                      {"loDescending", ValueOrder::Descending}});
 }
 
+TSeriesPointerStyle PointerStyleFrom(const LayoutValue& value) {
+  using P = TSeriesPointerStyle;
+  return loopchart::layout::Enum<P>(value, {{"psRectangle", P::psRectangle},
+                                            {"psCircle", P::psCircle},
+                                            {"psTriangle", P::psTriangle},
+                                            {"psDownTriangle", P::psDownTriangle},
+                                            {"psCross", P::psCross},
+                                            {"psDiagCross", P::psDiagCross},
+                                            {"psStar", P::psStar},
+                                            {"psDiamond", P::psDiamond},
+                                            {"psSmallDot", P::psSmallDot},
+                                            {"psNothing", P::psNothing}});
+}
+
 }  // namespace
 
 const LayoutPropertyTable& TChartSeries::LayoutProperties() {
@@ -98,32 +112,26 @@ const LayoutPropertyTable& TChartSeries::LayoutProperties() {
   static const LayoutPropertyTable table = [] {
     using S = TChartSeries;
     LayoutPropertyTable t;
-    t.Add<S>("SeriesColor", Setting(&S::SetSeriesColor, loopchart::layout::Color))
-        .Add<S>("Title", Setting(&S::SetTitle, String))
-        .Add<S>("Marks.Visible", Stored<S>(
-                                     [](S & s) -> auto& { return s.Marks.Visible; }, Boolean))
+    t.Add<S>("SeriesColor", Setting<&S::SetSeriesColor, loopchart::layout::Color>{})
+        .Add<S>("Title", Setting<&S::SetTitle, String>{})
+        .Add<S>("Marks.Visible", [](S& s, const LayoutValue& v) { s.Marks.Visible = Boolean(v); })
         .Add<S>("Marks.Arrow.Visible",
-                Stored<S>(
-                    [](S & s) -> auto& { return s.Marks.Arrow.Visible; }, Boolean))
+                [](S& s, const LayoutValue& v) { s.Marks.Arrow.Visible = Boolean(v); })
         .Add<S>("Marks.Callout.Brush.Color",
-                Stored<S>(
-                    [](S & s) -> auto& { return s.Marks.Callout.Brush.Color; },
-                    loopchart::layout::Color))
+                [](S& s, const LayoutValue& v) {
+                  s.Marks.Callout.Brush.Color = loopchart::layout::Color(v);
+                })
         .Add<S>("Marks.Callout.Arrow.Visible",
-                Stored<S>(
-                    [](S & s) -> auto& { return s.Marks.Callout.Arrow.Visible; }, Boolean))
+                [](S& s, const LayoutValue& v) { s.Marks.Callout.Arrow.Visible = Boolean(v); })
         .Add<S>("Marks.DrawEvery",
-                Stored<S>(
-                    [](S & s) -> auto& { return s.Marks.DrawEvery; }, AtLeast(0)))
-        .Add<S>("XValues.Name", Stored<S>(
-                                    [](S & s) -> auto& { return s.XValues().Name; }, String))
-        .Add<S>("XValues.Order", Stored<S>(
-                                     [](S & s) -> auto& { return s.XValues().Order; }, OrderFrom))
-        .Add<S>("YValues.Name", Stored<S>(
-                                    [](S & s) -> auto& { return s.YValues().Name; }, String))
-        .Add<S>("YValues.Order", Stored<S>(
-                                     [](S & s) -> auto& { return s.YValues().Order; }, OrderFrom))
-        .Add<S>("Data", Setting(&S::LoadPointData, Bytes));
+                [](S& s, const LayoutValue& v) { s.Marks.DrawEvery = IntegerAtLeast(v, 0); })
+        .Add<S>("XValues.Name", [](S& s, const LayoutValue& v) { s.XValues().Name = String(v); })
+        .Add<S>("XValues.Order",
+                [](S& s, const LayoutValue& v) { s.XValues().Order = OrderFrom(v); })
+        .Add<S>("YValues.Name", [](S& s, const LayoutValue& v) { s.YValues().Name = String(v); })
+        .Add<S>("YValues.Order",
+                [](S& s, const LayoutValue& v) { s.YValues().Order = OrderFrom(v); })
+        .Add<S>("Data", Setting<&S::LoadPointData, Bytes>{});
     return t;
   }();
   return table;
@@ -134,39 +142,22 @@ const LayoutPropertyTable& TLineSeries::LayoutProperties() {
   static const LayoutPropertyTable table = [] {
     using S = TLineSeries;
     LayoutPropertyTable t(&TChartSeries::LayoutProperties());
-    t.Add<S>("Pointer.Visible", Stored<S>(
-                                    [](S & s) -> auto& { return s.Pointer.Visible; }, Boolean))
-        .Add<S>("Pointer.Style", Stored<S>(
-                                     [](S & s) -> auto& { return s.Pointer.Style; },
-                                     [](const LayoutValue& v) {
-                                       using P = TSeriesPointerStyle;
-                                       return Enum<P>(v, {{"psRectangle", P::psRectangle},
-                                                          {"psCircle", P::psCircle},
-                                                          {"psTriangle", P::psTriangle},
-                                                          {"psDownTriangle", P::psDownTriangle},
-                                                          {"psCross", P::psCross},
-                                                          {"psDiagCross", P::psDiagCross},
-                                                          {"psStar", P::psStar},
-                                                          {"psDiamond", P::psDiamond},
-                                                          {"psSmallDot", P::psSmallDot},
-                                                          {"psNothing", P::psNothing}});
-                                     }))
+    t.Add<S>("Pointer.Visible", [](S& s, const LayoutValue& v) { s.Pointer.Visible = Boolean(v); })
+        .Add<S>("Pointer.Style",
+                [](S& s, const LayoutValue& v) { s.Pointer.Style = PointerStyleFrom(v); })
         .Add<S>("Pointer.InflateMargins",
-                Stored<S>(
-                    [](S & s) -> auto& { return s.Pointer.InflateMargins; }, Boolean))
+                [](S& s, const LayoutValue& v) { s.Pointer.InflateMargins = Boolean(v); })
         .Add<S>("Pointer.HorizSize",
-                Stored<S>(
-                    [](S & s) -> auto& { return s.Pointer.HorizSize; }, Integer))
-        .Add<S>("Pointer.VertSize", Stored<S>(
-                                        [](S & s) -> auto& { return s.Pointer.VertSize; }, Integer))
+                [](S& s, const LayoutValue& v) { s.Pointer.HorizSize = Integer(v); })
+        .Add<S>("Pointer.VertSize",
+                [](S& s, const LayoutValue& v) { s.Pointer.VertSize = Integer(v); })
         .Add<S>("Pointer.Brush.Gradient.EndColor",
-                Stored<S>(
-                    [](S & s) -> auto& { return s.Pointer.Brush.Gradient.EndColor; },
-                    loopchart::layout::Color))
-        .Add<S>("Pointer.Gradient.EndColor",
-                Stored<S>(
-                    [](S & s) -> auto& { return s.Pointer.Gradient.EndColor; },
-                    loopchart::layout::Color));
+                [](S& s, const LayoutValue& v) {
+                  s.Pointer.Brush.Gradient.EndColor = loopchart::layout::Color(v);
+                })
+        .Add<S>("Pointer.Gradient.EndColor", [](S& s, const LayoutValue& v) {
+          s.Pointer.Gradient.EndColor = loopchart::layout::Color(v);
+        });
     return t;
   }();
   return table;

@@ -215,16 +215,16 @@ const LayoutPropertyTable& TControl::LayoutProperties() {
   using namespace loopchart::layout;
   static const LayoutPropertyTable table = [] {
     LayoutPropertyTable t;
-    t.Add<TControl>("Left", Setting(&TControl::SetLeft, Integer))
-        .Add<TControl>("Top", Setting(&TControl::SetTop, Integer))
-        .Add<TControl>("Width", Setting(&TControl::SetWidth, AtLeast(0)))
-        .Add<TControl>("Height", Setting(&TControl::SetHeight, AtLeast(0)))
-        .Add<TControl>("Anchors", Setting(&TControl::SetAnchors, AnchorsFrom))
-        .Add<TControl>("AlignWithMargins", Setting(&TControl::SetAlignWithMargins, Boolean))
-        .Add<TControl>("TabOrder", Setting(&TControl::SetTabOrder, Integer))
-        .Add<TControl>("TabStop", Setting(&TControl::SetTabStop, Boolean))
-        .Add<TControl>("Visible", Setting(&TControl::SetVisible, Boolean))
-        .Add<TControl>("AccessibleName", Setting(&TControl::SetAccessibleName, String))
+    t.Add<TControl>("Left", Setting<&TControl::SetLeft, Integer>{})
+        .Add<TControl>("Top", Setting<&TControl::SetTop, Integer>{})
+        .Add<TControl>("Width", Setting<&TControl::SetWidth, AtLeast<0>>{})
+        .Add<TControl>("Height", Setting<&TControl::SetHeight, AtLeast<0>>{})
+        .Add<TControl>("Anchors", Setting<&TControl::SetAnchors, AnchorsFrom>{})
+        .Add<TControl>("AlignWithMargins", Setting<&TControl::SetAlignWithMargins, Boolean>{})
+        .Add<TControl>("TabOrder", Setting<&TControl::SetTabOrder, Integer>{})
+        .Add<TControl>("TabStop", Setting<&TControl::SetTabStop, Boolean>{})
+        .Add<TControl>("Visible", Setting<&TControl::SetVisible, Boolean>{})
+        .Add<TControl>("AccessibleName", Setting<&TControl::SetAccessibleName, String>{})
         .Add<TControl>("OnEnter", [](TControl& c, const LayoutValue& v, LayoutContext& context) {
           c.OnEnter = context.Handler(Identifier(v));
         });

@@ -170,14 +170,20 @@ int FontHeight(const LayoutValue& value) {
   return height;
 }
 
-// A font part: the form's font with one field changed.
-template <class T, class Read>
-loopchart::layout::Apply<TForm> FontPart(T TFont::*field, Read read) {
-  return [field, read](TForm& form, const LayoutValue& value, LayoutContext&) {
+// A font part: the form's font with the field `field` read by `read`.
+template <auto field, auto read>
+struct FontPart {
+  void operator()(TForm& form, const LayoutValue& value) const {
     TFont font = form.Font();
     font.*field = read(value);
     form.SetFont(font);
-  };
+  }
+};
+
+TFontCharset CharsetFrom(const LayoutValue& value) {
+  return loopchart::layout::Enum<TFontCharset>(
+      value, {{"ANSI_CHARSET", TFontCharset::ANSI_CHARSET},
+              {"DEFAULT_CHARSET", TFontCharset::DEFAULT_CHARSET}});
 }
 
 }  // namespace
@@ -186,24 +192,18 @@ const LayoutPropertyTable& TForm::LayoutProperties() {
   using namespace loopchart::layout;
   static const LayoutPropertyTable table = [] {
     LayoutPropertyTable t(&TControl::LayoutProperties());
-    t.Add<TForm>("Caption", Setting(&TForm::SetCaption, String))
-        .Add<TForm>("ClientWidth", Setting(&TForm::SetClientWidth, AtLeast(0)))
-        .Add<TForm>("ClientHeight", Setting(&TForm::SetClientHeight, AtLeast(0)))
-        .Add<TForm>("Color", Setting(&TForm::SetColor, loopchart::layout::Color))
-        .Add<TForm>("Font.Name", FontPart(&TFont::Name, String))
-        .Add<TForm>("Font.Height", FontPart(&TFont::Height, FontHeight))
-        .Add<TForm>("Font.Color", FontPart(&TFont::Color, loopchart::layout::Color))
-        .Add<TForm>("Font.Charset",
-                    FontPart(&TFont::Charset,
-                             [](const LayoutValue& v) {
-                               return Enum<TFontCharset>(
-                                   v, {{"ANSI_CHARSET", TFontCharset::ANSI_CHARSET},
-                                       {"DEFAULT_CHARSET", TFontCharset::DEFAULT_CHARSET}});
-                             }))
-        .Add<TForm>("Font.Style", FontPart(&TFont::Style, FontStylesFrom))
-        .Add<TForm>("PixelsPerInch", Setting(&TForm::SetPixelsPerInch, AtLeast(1)))
-        .Add<TForm>("TextHeight", Setting(&TForm::SetTextHeight, Integer))
-        .Add<TForm>("OldCreateOrder", Setting(&TForm::SetOldCreateOrder, Boolean));
+    t.Add<TForm>("Caption", Setting<&TForm::SetCaption, String>{})
+        .Add<TForm>("ClientWidth", Setting<&TForm::SetClientWidth, AtLeast<0>>{})
+        .Add<TForm>("ClientHeight", Setting<&TForm::SetClientHeight, AtLeast<0>>{})
+        .Add<TForm>("Color", Setting<&TForm::SetColor, loopchart::layout::Color>{})
+        .Add<TForm>("Font.Name", FontPart<&TFont::Name, String>{})
+        .Add<TForm>("Font.Height", FontPart<&TFont::Height, FontHeight>{})
+        .Add<TForm>("Font.Color", FontPart<&TFont::Color, loopchart::layout::Color>{})
+        .Add<TForm>("Font.Charset", FontPart<&TFont::Charset, CharsetFrom>{})
+        .Add<TForm>("Font.Style", FontPart<&TFont::Style, FontStylesFrom>{})
+        .Add<TForm>("PixelsPerInch", Setting<&TForm::SetPixelsPerInch, AtLeast<1>>{})
+        .Add<TForm>("TextHeight", Setting<&TForm::SetTextHeight, Integer>{})
+        .Add<TForm>("OldCreateOrder", Setting<&TForm::SetOldCreateOrder, Boolean>{});
     return t;
   }();
   return table;

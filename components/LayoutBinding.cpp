@@ -47,13 +47,13 @@ class Applier {
   void ApplyBody(TComponent& component, const LayoutPropertyTable& table,
                  const LayoutObject& object) {
     for (const LayoutProperty& property : object.properties) {
-      const LayoutPropertyTable::Setter* setter = table.Find(property.name);
+      const LayoutPropertyTable::Setter setter = table.Find(property.name);
       if (setter == nullptr) {
         FailAt(property.line, object.name,
                "unknown property " + property.name + " of " + object.class_name);
       }
       try {
-        (*setter)(component, property.value, context_);
+        setter(component, property.value, context_);
       } catch (const Exception& e) {
         FailAt(property.line, object.name, property.name + ": " + e.Message());
       }
@@ -110,10 +110,10 @@ class Applier {
 
 }  // namespace
 
-const LayoutPropertyTable::Setter* LayoutPropertyTable::Find(std::string_view name) const {
+LayoutPropertyTable::Setter LayoutPropertyTable::Find(std::string_view name) const {
   for (const LayoutPropertyTable* table = this; table != nullptr; table = table->base_) {
     const auto it = table->setters_.find(name);
-    if (it != table->setters_.end()) return &it->second;
+    if (it != table->setters_.end()) return it->second;
   }
   return nullptr;
 }

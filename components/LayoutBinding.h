@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "components/Component.h"
@@ -21,23 +22,33 @@ class LayoutContext;
 // A table may extend the table of a base class.
 class LayoutPropertyTable {
  public:
-  using Setter = std::function<void(TComponent&, const LayoutValue&, LayoutContext&)>;
+  // Applies one setting's value to an object of the table's class. A plain function: a setting
+  // holds no state of its own, so a table is names and functions only.
+  using Setter = void (*)(TComponent&, const LayoutValue&, LayoutContext&);
 
   explicit LayoutPropertyTable(const LayoutPropertyTable* base = nullptr) : base_(base) {}
 
-  // Adds a setting for objects of class C.
-  template <class C>
-  LayoutPropertyTable& Add(std::string name,
-                           std::function<void(C&, const LayoutValue&, LayoutContext&)> apply) {
-    setters_[std::move(name)] = [apply = std::move(apply)](TComponent& component,
-                                                           const LayoutValue& value,
-                                                           LayoutContext& context) {
-      apply(static_cast<C&>(component), value, context);
+  // Adds a setting for objects of class C. `Apply` is a stateless function object (a lambda
+  // without captures, or Setting below), called as apply(C&, value), or as
+  // apply(C&, value, context) where it needs the context.
+  template <class C, class Apply>
+  LayoutPropertyTable& Add(std::string name, Apply) {
+    static_assert(std::is_empty_v<Apply> && std::is_default_constructible_v<Apply>,
+                  "a setting's code holds no state");
+    setters_[std::move(name)] = [](TComponent& component, const LayoutValue& value,
+                                   LayoutContext& context) {
+      auto& object = static_cast<C&>(component);
+      if constexpr (std::is_invocable_v<const Apply&, C&, const LayoutValue&, LayoutContext&>) {
+        Apply{}(object, value, context);
+      } else {
+        Apply{}(object, value);
+      }
     };
     return *this;
   }
 
-  const Setter* Find(std::string_view name) const;
+  // The setter of that name here or in a base table; null for an unknown name.
+  Setter Find(std::string_view name) const;
 
  private:
   const LayoutPropertyTable* base_;
@@ -141,23 +152,13 @@ void ApplyLayout(TComponent& root, const LayoutPropertyTable& root_properties,
                  std::string_view text, const LayoutPublishedMembers* published);
 
 namespace loopchart::layout {
-// The code that applies one setting to an object of class C.
-template <class C>
-using Apply = std::function<void(C&, const LayoutValue&, LayoutContext&)>;
-
-// A setting whose value goes through `read` into the setter `set`.
-template <class C, class T, class Read>
-Apply<C> Setting(void (C::*set)(T), Read read) {
-  return [set, read](C& object, const LayoutValue& value, LayoutContext&) {
+// A setting whose value goes through the reader `read` into the setter `set`, a member function
+// of the object's class.
+template <auto set, auto read>
+struct Setting {
+  template <class C>
+  void operator()(C& object, const LayoutValue& value) const {
     (object.*set)(read(value));
-  };
-}
-
-// A setting kept in the field that `field` returns (a reference into the object), read by `read`.
-template <class C, class Field, class Read>
-Apply<C> Stored(Field field, Read read) {
-  return [field, read](C& object, const LayoutValue& value, LayoutContext&) {
-    field(object) = read(value);
-  };
-}
+  }
+};
 }  // namespace loopchart::layout

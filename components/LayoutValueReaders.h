@@ -17,9 +17,10 @@ namespace loopchart::layout {
 int Integer(const LayoutValue& value);
 int IntegerAtLeast(const LayoutValue& value, int minimum);
 int IntegerOneOf(const LayoutValue& value, std::span<const int> valid);
-// A reader of integers from `minimum` up, for Setting and Stored.
-inline auto AtLeast(int minimum) {
-  return [minimum](const LayoutValue& value) { return IntegerAtLeast(value, minimum); };
+// A reader of integers from `minimum` up, for Setting.
+template <int minimum>
+int AtLeast(const LayoutValue& value) {
+  return IntegerAtLeast(value, minimum);
 }
 bool Boolean(const LayoutValue& value);
 const std::string& String(const LayoutValue& value);

@@ -50,8 +50,8 @@ const LayoutPropertyTable& TTimer::LayoutProperties() {
   using namespace loopchart::layout;
   static const LayoutPropertyTable table = [] {
     LayoutPropertyTable t;
-    t.Add<TTimer>("Interval", Setting(&TTimer::SetInterval, Integer))
-        .Add<TTimer>("Enabled", Setting(&TTimer::SetEnabled, Boolean))
+    t.Add<TTimer>("Interval", Setting<&TTimer::SetInterval, Integer>{})
+        .Add<TTimer>("Enabled", Setting<&TTimer::SetEnabled, Boolean>{})
         .Add<TTimer>("OnTimer", [](TTimer& c, const LayoutValue& v, LayoutContext& context) {
           c.SetOnTimer(context.Handler(Identifier(v)));
         });

@@ -95,49 +95,49 @@ std::unique_ptr<loopchart::backend::ControlPeer> TTrackBar::MakePeer(
 namespace {
 // A layout may create a TTrackBar by its class name.
 const ComponentClassRegistration kRegistration(ClassInfoOf<TTrackBar>());
+
+TTrackBarOrientation OrientationFrom(const LayoutValue& value) {
+  return loopchart::layout::Enum<TTrackBarOrientation>(
+      value, {{"trHorizontal", TTrackBarOrientation::trHorizontal},
+              {"trVertical", TTrackBarOrientation::trVertical}});
+}
+
+TTickMark TickMarksFrom(const LayoutValue& value) {
+  return loopchart::layout::Enum<TTickMark>(value, {{"tmBottomRight", TTickMark::tmBottomRight},
+                                                    {"tmTopLeft", TTickMark::tmTopLeft},
+                                                    {"tmBoth", TTickMark::tmBoth}});
+}
+
+TTickStyle TickStyleFrom(const LayoutValue& value) {
+  return loopchart::layout::Enum<TTickStyle>(value, {{"tsNone", TTickStyle::tsNone},
+                                                     {"tsAuto", TTickStyle::tsAuto},
+                                                     {"tsManual", TTickStyle::tsManual}});
+}
+
+TPositionToolTip PositionToolTipFrom(const LayoutValue& value) {
+  return loopchart::layout::Enum<TPositionToolTip>(value, {{"ptNone", TPositionToolTip::ptNone},
+                                                           {"ptTop", TPositionToolTip::ptTop},
+                                                           {"ptLeft", TPositionToolTip::ptLeft},
+                                                           {"ptBottom", TPositionToolTip::ptBottom},
+                                                           {"ptRight", TPositionToolTip::ptRight}});
+}
 }  // namespace
 
 const LayoutPropertyTable& TTrackBar::LayoutProperties() {
   using namespace loopchart::layout;
   static const LayoutPropertyTable table = [] {
     LayoutPropertyTable t(&TControl::LayoutProperties());
-    t.Add<TTrackBar>("Min", Setting(&TTrackBar::SetMin, Integer))
-        .Add<TTrackBar>("Max", Setting(&TTrackBar::SetMax, Integer))
-        .Add<TTrackBar>("Position", Setting(&TTrackBar::SetPosition, Integer))
-        .Add<TTrackBar>("PageSize", Setting(&TTrackBar::SetPageSize, Integer))
-        .Add<TTrackBar>("LineSize", Setting(&TTrackBar::SetLineSize, Integer))
-        .Add<TTrackBar>("Frequency", Setting(&TTrackBar::SetFrequency, Integer))
-        .Add<TTrackBar>("Orientation",
-                        Setting(&TTrackBar::SetOrientation,
-                                [](const LayoutValue& v) {
-                                  return Enum<TTrackBarOrientation>(
-                                      v, {{"trHorizontal", TTrackBarOrientation::trHorizontal},
-                                          {"trVertical", TTrackBarOrientation::trVertical}});
-                                }))
-        .Add<TTrackBar>("TickMarks", Setting(&TTrackBar::SetTickMarks,
-                                             [](const LayoutValue& v) {
-                                               return Enum<TTickMark>(
-                                                   v, {{"tmBottomRight", TTickMark::tmBottomRight},
-                                                       {"tmTopLeft", TTickMark::tmTopLeft},
-                                                       {"tmBoth", TTickMark::tmBoth}});
-                                             }))
-        .Add<TTrackBar>("TickStyle", Setting(&TTrackBar::SetTickStyle,
-                                             [](const LayoutValue& v) {
-                                               return Enum<TTickStyle>(
-                                                   v, {{"tsNone", TTickStyle::tsNone},
-                                                       {"tsAuto", TTickStyle::tsAuto},
-                                                       {"tsManual", TTickStyle::tsManual}});
-                                             }))
-        .Add<TTrackBar>("PositionToolTip", Setting(&TTrackBar::SetPositionToolTip,
-                                                   [](const LayoutValue& v) {
-                                                     return Enum<TPositionToolTip>(
-                                                         v,
-                                                         {{"ptNone", TPositionToolTip::ptNone},
-                                                          {"ptTop", TPositionToolTip::ptTop},
-                                                          {"ptLeft", TPositionToolTip::ptLeft},
-                                                          {"ptBottom", TPositionToolTip::ptBottom},
-                                                          {"ptRight", TPositionToolTip::ptRight}});
-                                                   }))
+    t.Add<TTrackBar>("Min", Setting<&TTrackBar::SetMin, Integer>{})
+        .Add<TTrackBar>("Max", Setting<&TTrackBar::SetMax, Integer>{})
+        .Add<TTrackBar>("Position", Setting<&TTrackBar::SetPosition, Integer>{})
+        .Add<TTrackBar>("PageSize", Setting<&TTrackBar::SetPageSize, Integer>{})
+        .Add<TTrackBar>("LineSize", Setting<&TTrackBar::SetLineSize, Integer>{})
+        .Add<TTrackBar>("Frequency", Setting<&TTrackBar::SetFrequency, Integer>{})
+        .Add<TTrackBar>("Orientation", Setting<&TTrackBar::SetOrientation, OrientationFrom>{})
+        .Add<TTrackBar>("TickMarks", Setting<&TTrackBar::SetTickMarks, TickMarksFrom>{})
+        .Add<TTrackBar>("TickStyle", Setting<&TTrackBar::SetTickStyle, TickStyleFrom>{})
+        .Add<TTrackBar>("PositionToolTip",
+                        Setting<&TTrackBar::SetPositionToolTip, PositionToolTipFrom>{})
         .Add<TTrackBar>("OnChange", [](TTrackBar& c, const LayoutValue& v, LayoutContext& context) {
           c.OnChange = context.Handler(Identifier(v));
         });
