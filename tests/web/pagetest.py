@@ -300,9 +300,10 @@ class PageTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.browser.close()
 
-    def open(self, width=1280, height=900, ratio=1, mobile=False, which="page", **media):
+    def open(self, width=1280, height=900, ratio=1, mobile=False, which="page", scripts=(), **media):
         """Opens the page at a viewport of CSS pixels and a device pixel ratio, with CSS media
-        features emulated, and waits until the chart and the slider are shown."""
+        features emulated and `scripts` run before the page's own, and waits until the chart and
+        the slider are shown."""
         folder = PAGES.get(which)
         if folder is None:
             self.skipTest(f"no {which} given")
@@ -312,6 +313,8 @@ class PageTest(unittest.TestCase):
         if media:
             page.emulate_media(**media)
         page.add_script(HOOK)
+        for script in scripts:
+            page.add_script(script)
         page.navigate((Path(folder).resolve() / "index.html").as_uri())
         page.wait_for(
             f"document.querySelector('input[type=range]') && ({CHART}) && __pageTest.paints.length > 0"

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
-"""The built page as a user meets it, with real keys and clicks: the line scrolls one sample per
-tick of 500 ms, End and Home zoom to the left half and to the 1 % view, the position tip follows a
-drag of the thumb, a click on the chart leaves the keys on the slider, and after a forced error
-the report's dialog closes by the keyboard onto a chart that goes on scrolling, the focus back
-on the slider."""
+"""The built page as a user meets it, with real keys and clicks: it starts in a browser without
+Uint8Array.fromBase64, the line scrolls one sample per tick of 500 ms, End and Home zoom to the
+left half and to the 1 % view, the position tip follows a drag of the thumb, a click on the chart
+leaves the keys on the slider, and after a forced error the report's dialog closes by the
+keyboard onto a chart that goes on scrolling, the focus back on the slider."""
 
 import statistics
 
@@ -24,6 +24,13 @@ def span(points):
 
 
 class UserTest(PageTest):
+    def test_the_page_starts_in_a_browser_without_a_base64_decoder_of_its_own(self):
+        # Uint8Array.fromBase64 is recent; without it the program's WebAssembly is decoded by atob.
+        page = self.open(scripts=["delete Uint8Array.fromBase64;"])
+        self.assertEqual(page.evaluate("typeof Uint8Array.fromBase64"), "undefined")
+        left, right = span(self.plot_points(self.chart_image(page)))
+        self.assertGreater(right - left, 0.9 * self.chart_image(page).width, "the line across the chart")
+
     def test_the_line_scrolls_one_sample_per_tick_of_500_ms(self):
         page = self.open()
         seen = self.changes(page, 5)
