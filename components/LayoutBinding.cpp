@@ -110,10 +110,16 @@ class Applier {
 
 }  // namespace
 
+LayoutPropertyTable& LayoutPropertyTable::AddSetter(std::string_view name, Setter setter) {
+  setters_.emplace_back(name, setter);
+  return *this;
+}
+
 LayoutPropertyTable::Setter LayoutPropertyTable::Find(std::string_view name) const {
   for (const LayoutPropertyTable* table = this; table != nullptr; table = table->base_) {
-    const auto it = table->setters_.find(name);
-    if (it != table->setters_.end()) return it->second;
+    for (const auto& [known, setter] : table->setters_) {
+      if (known == name) return setter;
+    }
   }
   return nullptr;
 }

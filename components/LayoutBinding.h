@@ -1,10 +1,10 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "components/Component.h"
@@ -28,15 +28,16 @@ class LayoutPropertyTable {
 
   explicit LayoutPropertyTable(const LayoutPropertyTable* base = nullptr) : base_(base) {}
 
-  // Adds a setting for objects of class C. `Apply` is a stateless function object (a lambda
-  // without captures, or Setting below), called as apply(C&, value), or as
+  // Adds a setting for objects of class C. `name` is kept as it is given and must last as long
+  // as the table: a string literal, as every table's names are. `Apply` is a stateless function
+  // object (a lambda without captures, or Setting below), called as apply(C&, value), or as
   // apply(C&, value, context) where it needs the context.
   template <class C, class Apply>
-  LayoutPropertyTable& Add(std::string name, Apply) {
+  LayoutPropertyTable& Add(std::string_view name, Apply) {
     static_assert(std::is_empty_v<Apply> && std::is_default_constructible_v<Apply>,
                   "a setting's code holds no state");
-    setters_[std::move(name)] = [](TComponent& component, const LayoutValue& value,
-                                   LayoutContext& context) {
+    const Setter setter = [](TComponent& component, const LayoutValue& value,
+                             LayoutContext& context) {
       auto& object = static_cast<C&>(component);
       if constexpr (std::is_invocable_v<const Apply&, C&, const LayoutValue&, LayoutContext&>) {
         Apply{}(object, value, context);
@@ -44,15 +45,19 @@ class LayoutPropertyTable {
         Apply{}(object, value);
       }
     };
-    return *this;
+    return AddSetter(name, setter);
   }
 
   // The setter of that name here or in a base table; null for an unknown name.
   Setter Find(std::string_view name) const;
 
  private:
+  LayoutPropertyTable& AddSetter(std::string_view name, Setter setter);
+
   const LayoutPropertyTable* base_;
-  std::map<std::string, Setter, std::less<>> setters_;
+  // A class has a dozen settings or so: a search along them is as quick as a map's, and
+  // building the list copies no names.
+  std::vector<std::pair<std::string_view, Setter>> setters_;
 };
 
 // How the layout reader creates a class and sets its settings.
