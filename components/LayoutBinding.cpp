@@ -84,7 +84,7 @@ class Applier {
       if (field.name != object.name) continue;
       if (!field.assign(form_, component)) {
         FailAt(object.line, object.name,
-               "the published member " + field.name + " is a " +
+               "the published member " + std::string(field.name) + " is a " +
                    std::string(field.class_info->name) + ", the layout makes it a " +
                    object.class_name);
       }
@@ -97,8 +97,8 @@ class Applier {
     for (const auto& field : published->Fields()) {
       if (!field.filled(form_)) {
         FailAt(root.line, root.name,
-               "the published member " + field.name + " (" + std::string(field.class_info->name) +
-                   ") has no object in the layout");
+               "the published member " + std::string(field.name) + " (" +
+                   std::string(field.class_info->name) + ") has no object in the layout");
       }
     }
   }
@@ -129,6 +129,16 @@ void RegisterComponentClass(const ComponentClassInfo& info) {
   if (std::find(registry.begin(), registry.end(), &info) == registry.end()) {
     registry.push_back(&info);
   }
+}
+
+LayoutPublishedMembers& LayoutPublishedMembers::AddField(FieldEntry entry) {
+  fields_.push_back(entry);
+  return *this;
+}
+
+LayoutPublishedMembers& LayoutPublishedMembers::AddMethod(MethodEntry entry) {
+  methods_.push_back(entry);
+  return *this;
 }
 
 TNotifyEvent LayoutContext::Handler(std::string_view name) const {

@@ -92,44 +92,64 @@ struct ComponentClassRegistration {
 // layout's root object.
 class LayoutPublishedMembers {
  public:
-  template <class Form, class C>
-  LayoutPublishedMembers& Field(std::string name, C* Form::*member) {
-    fields_.push_back({std::move(name), &ClassInfoOf<C>(),
-                       [member](TComponent& form, TComponent* component) {
-                         auto* typed = dynamic_cast<C*>(component);
-                         if (typed == nullptr) return false;
-                         static_cast<Form&>(form).*member = typed;
-                         return true;
-                       },
-                       [member](const TComponent& form) {
-                         return static_cast<const Form&>(form).*member != nullptr;
-                       }});
-    return *this;
+  // A published field, `member` a pointer to a data member of the form class that holds a
+  // pointer to a component: Field<&TForm1::Chart1>("Chart1"). Names, here and in Method, are
+  // kept as they are given: string literals.
+  template <auto member>
+  LayoutPublishedMembers& Field(std::string_view name) {
+    using Form = typename MemberOf<decltype(member)>::Class;
+    using C = typename MemberOf<decltype(member)>::Component;
+    return AddField(
+        {name, &ClassInfoOf<C>(),
+         [](TComponent& form, TComponent* component) {
+           auto* typed = dynamic_cast<C*>(component);
+           if (typed == nullptr) return false;
+           static_cast<Form&>(form).*member = typed;
+           return true;
+         },
+         [](const TComponent& form) { return static_cast<const Form&>(form).*member != nullptr; }});
   }
 
-  template <class Form>
-  LayoutPublishedMembers& Method(std::string name, void (Form::*method)(TObject*)) {
-    methods_.push_back({std::move(name), [method](TComponent& form) -> TNotifyEvent {
-                          auto* target = &static_cast<Form&>(form);
-                          return [target, method](TObject* sender) { (target->*method)(sender); };
-                        }});
-    return *this;
+  // A published handler, `method` a pointer to a member function of the form class taking the
+  // sender: Method<&TForm1::Timer1Timer>("Timer1Timer").
+  template <auto method>
+  LayoutPublishedMembers& Method(std::string_view name) {
+    using Form = typename MemberOf<decltype(method)>::Class;
+    return AddMethod({name, [](TComponent& form) -> TNotifyEvent {
+                        auto* target = &static_cast<Form&>(form);
+                        return [target](TObject* sender) { (target->*method)(sender); };
+                      }});
   }
 
   struct FieldEntry {
-    std::string name;
+    std::string_view name;
     const ComponentClassInfo* class_info;
-    std::function<bool(TComponent&, TComponent*)> assign;
-    std::function<bool(const TComponent&)> filled;
+    bool (*assign)(TComponent& form, TComponent* component);
+    bool (*filled)(const TComponent& form);
   };
   struct MethodEntry {
-    std::string name;
-    std::function<TNotifyEvent(TComponent&)> bind;
+    std::string_view name;
+    TNotifyEvent (*bind)(TComponent& form);
   };
   const std::vector<FieldEntry>& Fields() const { return fields_; }
   const std::vector<MethodEntry>& Methods() const { return methods_; }
 
  private:
+  template <class Member>
+  struct MemberOf;
+  template <class Form, class C>
+  struct MemberOf<C * Form::*> {
+    using Class = Form;
+    using Component = C;
+  };
+  template <class Form>
+  struct MemberOf<void (Form::*)(TObject*)> {
+    using Class = Form;
+  };
+
+  LayoutPublishedMembers& AddField(FieldEntry entry);
+  LayoutPublishedMembers& AddMethod(MethodEntry entry);
+
   std::vector<FieldEntry> fields_;
   std::vector<MethodEntry> methods_;
 };

@@ -21,13 +21,13 @@ std::string_view TForm1::StoredLayout() const { return MainFormLayoutText(); }
 const LayoutPublishedMembers* TForm1::PublishedMembers() const {
   static const LayoutPublishedMembers members =
       LayoutPublishedMembers()
-          .Field("TrackBar1", &TForm1::TrackBar1)
-          .Field("Chart1", &TForm1::Chart1)
-          .Field("Series1", &TForm1::Series1)
-          .Field("Timer1", &TForm1::Timer1)
-          .Method("TrackBar1Change", &TForm1::TrackBar1Change)
-          .Method("Chart1Enter", &TForm1::Chart1Enter)
-          .Method("Timer1Timer", &TForm1::Timer1Timer);
+          .Field<&TForm1::TrackBar1>("TrackBar1")
+          .Field<&TForm1::Chart1>("Chart1")
+          .Field<&TForm1::Series1>("Series1")
+          .Field<&TForm1::Timer1>("Timer1")
+          .Method<&TForm1::TrackBar1Change>("TrackBar1Change")
+          .Method<&TForm1::Chart1Enter>("Chart1Enter")
+          .Method<&TForm1::Timer1Timer>("Timer1Timer");
   return &members;
 }
 
