@@ -3,10 +3,10 @@
 changes while the page is open (as a browser zoom changes it), the canvas's backing store is its
 CSS size in whole device pixels and every straight line of the chart (grid, axes, frame) is
 max(1, round(ratio)) device pixels wide, the same all along, and not blurred into the pixels
-beside it: in the canvas read back, and at ratios 1 and 2 in the page's screenshot. The text is
-drawn at the device's resolution: the left axis's labels cover ratio² times the device pixels they
-cover at ratio 1, with edges as sharp (text drawn at CSS pixels and stretched, or blurred, has
-soft edges over about a ratio's width of pixels)."""
+beside it: in the canvas read back, and in the page's screenshot on a screen of the ratio. The
+text is drawn at the device's resolution: the left axis's labels cover ratio² times the device
+pixels they cover at ratio 1, with edges as sharp (text drawn at CSS pixels and stretched, or
+blurred, has soft edges over about a ratio's width of pixels)."""
 
 import math
 from collections import Counter
@@ -54,19 +54,38 @@ class CrispTest(PageTest):
         self.assertEqual(size, [round((right - left) * ratio), round((bottom - top) * ratio)])
         return left, top, right, bottom
 
+    def repainted_at(self, page, ratio):
+        """Whether the canvas is sized for `ratio` and the chart painted on it since: sizing a
+        canvas clears it until its next paint."""
+        if not page.evaluate(
+            f"({CHART}).width === Math.round(({CHART}).getBoundingClientRect().width * {ratio})"
+        ):
+            return False
+        try:
+            plot_box(self.chart_image(page))
+        except AssertionError:
+            return False
+        return True
+
     def test_every_line_is_one_device_width_at_each_ratio(self):
         for ratio in RATIOS:
             with self.subTest(ratio=ratio):
                 page = self.open(ratio=ratio)
-                box = self.assert_whole_device_pixels(page, ratio)
+                self.assert_whole_device_pixels(page, ratio)
                 self.assert_crisp(self.chart_image(page), ratio, f"the canvas at {ratio}")
-                # The composed page at ratios 1 and 2. At fractional ratios headless Chromium's
-                # screenshot resamples the canvas (its lines come out blurred), and at 3 a loaded
-                # machine's screenshot shows some rows of a line narrower, which the canvas read
-                # back does not.
-                if ratio in (1, 2):
-                    self.assert_crisp(self.screenshot_image(page, box, ratio), ratio, f"the screenshot at {ratio}")
                 self.close_quietly(page)
+
+    def test_the_composed_page_shows_the_lines_as_crisp_at_each_ratio(self):
+        # On a screen of the ratio (browser_at_ratio): the page as the browser composes it, where a
+        # canvas placed between device pixels, or a backing store of another size than the box it
+        # fills, would come out resampled.
+        for ratio in RATIOS:
+            with self.subTest(ratio=ratio), pagetest.browser_at_ratio(ratio) as browser:
+                page = self.open(ratio=0, browser=browser)
+                self.assertEqual(page.evaluate("devicePixelRatio"), ratio)
+                box = self.assert_whole_device_pixels(page, ratio)
+                screenshot = self.screenshot_image(page, box, ratio)
+                self.assert_crisp(screenshot, ratio, f"the screenshot at {ratio}")
 
     def test_the_text_is_drawn_at_the_device_resolution_at_each_ratio(self):
         inks = {}
@@ -92,12 +111,8 @@ class CrispTest(PageTest):
         # A browser zoom: the ratio grows and the viewport's CSS size shrinks by as much.
         for ratio in (2, 1.5):
             page.set_viewport(round(1280 / ratio), round(900 / ratio), ratio)
-            wait_until(
-                lambda: page.evaluate(
-                    f"({CHART}).width === Math.round(({CHART}).getBoundingClientRect().width * {ratio})"
-                ),
-                what=f"the canvas at ratio {ratio}",
-            )
+            wait_until(lambda: self.repainted_at(page, ratio),
+                       what=f"the chart repainted at ratio {ratio}")
             self.next_change(page)
             self.assert_whole_device_pixels(page, ratio)
             self.assert_crisp(self.chart_image(page), ratio, f"the canvas after the change to {ratio}")

@@ -16,6 +16,7 @@ Rules:
 
 import argparse
 import base64
+import json
 import sys
 import time
 import unittest
@@ -89,20 +90,26 @@ READ_CANVAS = """(() => {
   return {width: canvas.width, height: canvas.height, data: btoa(text)};
 })()""" % CHART
 
-# Decodes a PNG (base64) in the page to RGBA, as the browser decodes images.
-DECODE_PNG = """(async () => {
-  const bytes = Uint8Array.from(atob('%s'), c => c.charCodeAt(0));
+# Decodes a PNG (base64) in the page to RGBA, as the browser decodes images, and gives back the
+# pixels of a box of it (left, top, right, bottom in its pixels; null for all of it), so that
+# only those cross the protocol.
+DECODE_PNG = """(async (png, box) => {
+  const bytes = Uint8Array.from(atob(png), c => c.charCodeAt(0));
   const bitmap = await createImageBitmap(new Blob([bytes], {type: 'image/png'}),
                                          {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
   const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
   const context = canvas.getContext('2d');
   context.drawImage(bitmap, 0, 0);
-  const data = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+  const [left, top, right, bottom] = box || [0, 0, bitmap.width, bitmap.height];
+  const width = Math.max(0, Math.min(bitmap.width, right) - Math.max(0, left));
+  const height = Math.max(0, Math.min(bitmap.height, bottom) - Math.max(0, top));
+  if (!width || !height) return {width, height, data: ''};
+  const data = context.getImageData(Math.max(0, left), Math.max(0, top), width, height).data;
   let text = '';
   for (let i = 0; i < data.length; i += 0x8000)
     text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-  return {width: bitmap.width, height: bitmap.height, data: btoa(text)};
-})()"""
+  return {width, height, data: btoa(text)};
+})('%s', %s)"""
 
 
 def rect_of(page, selector):
@@ -287,6 +294,14 @@ def line_faults(image, line, horizontal, expected_width):
     return faults
 
 
+def browser_at_ratio(ratio):
+    """A browser whose screen has `ratio` device pixels to the CSS pixel, as a screen of that
+    ratio has: it composes the page at the ratio. DevTools' override of the ratio (a page's
+    set_viewport) lays the page out at the ratio too, but at a fractional one composes it by
+    resampling, so that its screenshots blur even a bare canvas's lines."""
+    return Browser(window_size=(1280, 900), extra_flags=(f"--force-device-scale-factor={ratio:g}",))
+
+
 class PageTest(unittest.TestCase):
     """A browser for the class's tests; each test opens the page in a tab of its own."""
 
@@ -300,14 +315,16 @@ class PageTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.browser.close()
 
-    def open(self, width=1280, height=900, ratio=1, mobile=False, which="page", scripts=(), **media):
-        """Opens the page at a viewport of CSS pixels and a device pixel ratio, with CSS media
-        features emulated and `scripts` run before the page's own, and waits until the chart and
-        the slider are shown."""
+    def open(self, width=1280, height=900, ratio=1, mobile=False, which="page", scripts=(),
+             browser=None, **media):
+        """Opens the page at a viewport of CSS pixels and a device pixel ratio (0: the browser's
+        own, as browser_at_ratio gives it), with CSS media features emulated and `scripts` run
+        before the page's own, in the class's browser or `browser`, and waits until the chart
+        and the slider are shown."""
         folder = PAGES.get(which)
         if folder is None:
             self.skipTest(f"no {which} given")
-        page = self.browser.new_page()
+        page = (browser or self.browser).new_page()
         self.addCleanup(self.close_quietly, page)
         page.set_viewport(width, height, ratio, mobile)
         if media:
@@ -337,11 +354,8 @@ class PageTest(unittest.TestCase):
         """The viewport's screenshot in device pixels, as the browser composed it, optionally cut
         to a box of CSS pixels (at `ratio` device pixels to one)."""
         png = page.send("Page.captureScreenshot", {"format": "png"})["data"]
-        image = Image.from_reply(page.evaluate(DECODE_PNG % png))
-        if clip:
-            left, top, right, bottom = (round(v * ratio) for v in clip)
-            image = image.crop(max(0, left), max(0, top), min(image.width, right), min(image.height, bottom))
-        return image
+        box = json.dumps([round(v * ratio) for v in clip]) if clip else "null"
+        return Image.from_reply(page.evaluate(DECODE_PNG % (png, box)))
 
     def changes(self, page, count=1, timeout=None):
         """The series' points in the plot now and at each of the chart's next `count` changes:
