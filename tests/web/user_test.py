@@ -28,8 +28,9 @@ class UserTest(PageTest):
         # Uint8Array.fromBase64 is recent; without it the program's WebAssembly is decoded by atob.
         page = self.open(scripts=["delete Uint8Array.fromBase64;"])
         self.assertEqual(page.evaluate("typeof Uint8Array.fromBase64"), "undefined")
-        left, right = span(self.plot_points(self.chart_image(page)))
-        self.assertGreater(right - left, 0.9 * self.chart_image(page).width, "the line across the chart")
+        image = self.chart_image(page)
+        left, right = span(self.plot_points(image))
+        self.assertGreater(right - left, 0.9 * image.width, "the line across the chart")
 
     def test_the_line_scrolls_one_sample_per_tick_of_500_ms(self):
         page = self.open()
