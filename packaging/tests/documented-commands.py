@@ -14,6 +14,10 @@ which the runner's functions stand in for:
 - a line whose comment says "# runs until ...", and every `xvfb-run -a ...` span, starts a
   program that runs until its window is closed: doc_start runs it, waits for its window, closes
   it and expects exit code 0;
+- a line whose comment says "# returns at once; the program runs until ..." starts the program
+  through a launcher that ends once it has started it (wine's `start` with a shortcut):
+  doc_start_launched runs it, expects the launcher's exit code 0, waits for the window, closes it
+  and waits until the program has ended;
 - `bash scripts/test.sh` is the test command that runs this one, and is left out.
 """
 import pathlib
@@ -35,6 +39,9 @@ def section(markdown, heading):
 
 
 def command(line):
+    marker = re.search(r"\s+# returns at once; the program runs until\b", line)
+    if marker:
+        return "doc_start_launched " + line[:marker.start()].strip()
     marker = re.search(r"\s+# runs until\b", line)
     if marker:
         return "doc_start " + line[:marker.start()].strip()

@@ -100,8 +100,23 @@ xvfb_run_server() {
 }
 
 # Starts the program as the document says, then closes its window and expects exit code 0.
-doc_start() {
-  echo "+ $* (started; its window is closed once it shows)"
+doc_start() { doc_run_until_closed program "$@"; }
+# Starts the program through a launcher that ends once it has started it (wine's `start` with a
+# shortcut): the launcher's exit code must be 0, and the program must end once its window is
+# closed, which `wineserver -w` waits for (its exit code cannot be had).
+doc_start_launched() { doc_run_until_closed launcher "$@"; }
+
+# doc_run_until_closed program|launcher <command...>: runs the command, waits for the window
+# Form1, closes it the way a window manager asks, then expects the command's exit code 0. A
+# program that ends before its window shows fails at once; a launcher may end before.
+doc_run_until_closed() {
+  local kind=$1
+  shift
+  if [[ $kind == program ]]; then
+    echo "+ $* (started; its window is closed once it shows)"
+  else
+    echo "+ $* (started through a launcher; the window is closed once it shows)"
+  fi
   "$@" </dev/null >"$work/stderr" 2>&1 &
   local pid=$! window
   server_display=${DISPLAY:-} server_auth=
@@ -115,7 +130,7 @@ doc_start() {
   window=
   doc_window() {
     window=$("${server[@]}" xdotool search --name '^Form1$' 2>/dev/null | head -n 1) || true
-    [[ -n $window ]] || not_running "$pid"
+    [[ -n $window ]] || { [[ $kind == program ]] && not_running "$pid"; }
   }
   within 300 doc_window || true
   if [[ -z $window ]]; then
@@ -125,6 +140,10 @@ doc_start() {
   echo "the window Form1 is open"
   "${server[@]}" /usr/bin/python3 "$source_dir/scripts/close-window.py" "$window"
   expect_exit_0 "$pid" "$*"
+  if [[ $kind == launcher ]]; then
+    timeout 60 wineserver -w || fail "$*: the program still ran 60 s after its window closed"
+    echo "the program has ended"
+  fi
 }
 
 python3 "$here/documented-commands.py" "${sections[@]/#/$source_dir/}" >"$work/commands.sh"
