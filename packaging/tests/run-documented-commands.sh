@@ -102,8 +102,8 @@ xvfb_run_server() {
 # Starts the program as the document says, then closes its window and expects exit code 0.
 doc_start() { doc_run_until_closed program "$@"; }
 # Starts the program through a launcher that ends once it has started it (wine's `start` with a
-# shortcut): the launcher's exit code must be 0, and the program must end once its window is
-# closed, which `wineserver -w` waits for (its exit code cannot be had).
+# shortcut): the launcher's exit code must be 0, and the program, the process its window names,
+# must end once the window is closed (its exit code cannot be had).
 doc_start_launched() { doc_run_until_closed launcher "$@"; }
 
 # doc_run_until_closed program|launcher <command...>: runs the command, waits for the window
@@ -138,10 +138,14 @@ doc_run_until_closed() {
     fail "$*: no window Form1 (the program ended, or none showed in 300 s)"
   fi
   echo "the window Form1 is open"
+  local program=
+  if [[ $kind == launcher ]]; then
+    program=$("${server[@]}" xdotool getwindowpid "$window") || fail "$*: Form1 names no process"
+  fi
   "${server[@]}" /usr/bin/python3 "$source_dir/scripts/close-window.py" "$window"
   expect_exit_0 "$pid" "$*"
   if [[ $kind == launcher ]]; then
-    timeout 60 wineserver -w || fail "$*: the program still ran 60 s after its window closed"
+    within 60 not_running "$program" || fail "$*: the program still ran 60 s after its window closed"
     echo "the program has ended"
   fi
 }

@@ -71,25 +71,20 @@ check_installed() {
 # The installed program, started through its Start-menu shortcut, opens its window and ends
 # when asked to close the way a window manager asks. Wine's `start` returns once the shortcut has
 # started the program (it cannot wait for what a shortcut starts, `/wait` or not), so its exit
-# code is the launch's; the program's end is seen in the process list.
+# code is the launch's; the program's end is seen through the process its window names.
 run_installed_program() {
   "$wine" start /unix "$start_menu/loopchart.lnk" 2>"$work/stderr" &
   local pid=$!
-  local window
+  local window program
   window=$(wine_main_window) || fail "the installed program opened no window Form1"
+  program=$(xdotool getwindowpid "$window") || fail "the window Form1 names no process"
   find_client_area "$window" 852 524
   echo "the installed program opened Form1 with a client area of 852 x 524"
-  # The process list names the program while it runs, so that its end below is seen.
-  installed_program_ended && fail "no process runs the installed program while its window shows"
   request_close "$window"
   expect_exit_0 "$pid" "the shortcut's start"
-  within 20 installed_program_ended || fail "the installed program still ran 20 s after closing"
+  within 20 not_running "$program" || fail "the installed program still ran 20 s after closing"
   echo "the installed program ended once its window closed"
 }
-
-# No process of the prefix runs the installed program (wine gives its processes their Windows
-# command line).
-installed_program_ended() { ! pgrep -f '^"?C:\\Program Files \(x86\)\\loopchart\\loopchart\.exe' >/dev/null; }
 
 # The lines of the whole registry, both views, that name the program: wine64's regedit exports
 # the 32-bit programs' keys where they are kept, under Wow6432Node.
