@@ -27,9 +27,20 @@ wine64=$LOOPCHART_WINE64
 wineserver=$LOOPCHART_WINESERVER
 unset DISPLAY WAYLAND_DISPLAY
 
-# Every descriptor of a wine server or service goes nowhere: they keep what they inherit open,
-# and a test's output pipe held open keeps CTest waiting.
-quiet() { "$@" </dev/null >/dev/null 2>&1; }
+# Every descriptor of a wine server or service goes nowhere but a log: they keep what they
+# inherit open, and a test's output pipe held open keeps CTest waiting. A command that fails
+# says so, with the end of what it wrote.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+quiet() {
+  "$@" </dev/null >"$log" 2>&1 && return
+  local status=$?
+  echo "failed with exit code $status: $*" >&2
+  tail -n 20 "$log" >&2
+  return "$status"
+}
+# Ends the prefix's wine server, and every process of the prefix, where one runs.
+end_server() { "$wineserver" -k </dev/null >/dev/null 2>&1 || true; }
 
 # The DLLs wine puts into a prefix, 1.2 of its 1.3 GB, are the same in every prefix one wine
 # makes: each prefix's copy becomes a hard link to one kept beside the prefixes, once its bytes
@@ -52,7 +63,7 @@ share_wine_dlls() {
 
 make_prefix() {
   # A server of this prefix still running (an interrupted run's) would keep the old one in use.
-  quiet "$wineserver" -k || true
+  end_server
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   touch "$WINEPREFIX/.loopchart-making"
@@ -94,7 +105,7 @@ case $action in
     fi
     ;;
   end)
-    if [[ -d $WINEPREFIX ]]; then quiet "$wineserver" -k || true; fi
+    if [[ -d $WINEPREFIX ]]; then end_server; fi
     ;;
   *) echo "usage: $0 make|end <prefix> [options]" >&2; exit 2 ;;
 esac
